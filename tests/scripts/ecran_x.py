@@ -281,6 +281,13 @@ LOGIN_SERVEUR = "Identification - .+"
 # Any login box: a server's, or the plain "Identification" of a controller's.
 LOGIN = "Identification( - .+)?"
 
+# Places in the main window (from its top left corner) at 96 PPI: the tiles
+# of the server bar, the tabs' captions (one row every 45 pixels from the
+# first).
+TUILE_PLANNINGS = (75, 85)
+TUILE_DEMONSTRATION = (75, 170)
+ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+
 
 def noir(c):
     """A pixel of an enabled caption: black."""

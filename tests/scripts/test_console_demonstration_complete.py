@@ -21,19 +21,16 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, lire_ligne, pixel  # noqa: E402
+from ecran_x import (LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
+                     TUILE_PLANNINGS, ScenarioSurEcranX, lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_demonstration_complete.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
-# Places in the main window (from its top left corner) at 96 PPI: the tiles
-# of the server bar, the tabs' captions (one row every 45 pixels from the
-# first), the tab's content.
-TUILE_PLANNINGS = (75, 85)
-TUILE_DEMONSTRATION = (75, 170)
-ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+# Places in the main window (from its top left corner) at 96 PPI, besides
+# the tiles and tabs ecran_x knows: the tabs' names, the tab's content.
 ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
                    "journal-des-operations", "administration-a-distance"]
 CONTENU = (370, 110, 1090, 700)

@@ -25,7 +25,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel  # noqa: E402
+from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
+                     ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -33,12 +34,8 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
 
-# Places in the main window (from its top left corner) at 96 PPI: the tiles
-# of the server bar, the tabs' captions (one row every 45 pixels from the
-# first).
-TUILE_PLANNINGS = (75, 85)
-TUILE_DEMONSTRATION = (75, 170)
-ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+# Places in the main window (from its top left corner) at 96 PPI, besides
+# the tiles and tabs ecran_x knows.
 ONGLET_ADMINISTRATION_A_DISTANCE = 4
 # On "Administration à distance": "Autoriser l'administration à distance"
 # (the list of blocks takes a click once it is ticked), the grid's creation

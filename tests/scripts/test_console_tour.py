@@ -49,8 +49,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (CADENAS, MenusSurEcranX, ScenarioPasAPas, attendre, clair, lire_ligne, noir,  # noqa: E402
-                     pixel)
+from ecran_x import (CADENAS, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
+                     TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tour.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -68,14 +68,11 @@ def orange(couleur):
     return r >= 200 and 100 <= v <= 160 and b <= 40
 
 
-# Places in the main window at 96 PPI, from its top left corner: the menu
-# bar's captions, the tiles of the server bar, the tabs' captions (one row
-# every 45 pixels from the first), the tab's content.
+# Places in the main window at 96 PPI, from its top left corner (besides
+# the tiles and tabs ecran_x knows): the menu bar's captions, the tab's
+# content.
 MENU_FICHIER = (173, 9)
 MENU_CONFIGURATION = (236, 9)
-TUILE_PLANNINGS = (75, 85)
-TUILE_DEMONSTRATION = (75, 170)
-ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
 CONTENU = (362, 106, 1105, 745)
 # From its top right corner: the banner's "Assistance" (the web service's
 # banner has the padlock right of it) and its action button.
