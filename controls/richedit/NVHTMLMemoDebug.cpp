@@ -291,40 +291,130 @@ void TNVHTMLMemoDebug::PrettyPrint() {
   Colorer();
 }
 
-void TNVHTMLMemoDebug::Colorer() {
-  TCharFormat2 aucun;
-  aucun.dwMask = CFM_UNDERLINE | CFM_UNDERLINETYPE;
-  Perform(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&aucun));
-  const String texte = Text();
-  // Positions as the edit counts them (a break is one character).
+namespace {
+
+// Positions as the edit counts them (a break is one character).
+String TexteAPlat(StringView ATexte) {
   String plat;
-  for (size_t i = 0; i < texte.size(); ++i) {
-    if (texte[i] == u'\r' && i + 1 < texte.size() && texte[i + 1] == u'\n') continue;
-    plat += texte[i];
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    if (ATexte[i] == u'\r' && i + 1 < ATexte.size() && ATexte[i + 1] == u'\n') continue;
+    plat += ATexte[i] == u'\r' ? u'\n' : ATexte[i];
   }
-  const int debut = SelStart(), longueur = SelLength();
-  for (size_t i = 0; i < plat.size(); ++i) {
-    if (plat[i] != u'<') continue;
-    size_t n = i + 1;
-    if (n < plat.size() && plat[n] == u'/') ++n;
+  return plat;
+}
+
+// The pairs AOuvre ... AFerme of a line, left to right from its first non-space character (both ends included).
+std::vector<std::pair<size_t, size_t>> Paires(StringView ALigne, char16_t AOuvre, char16_t AFerme) {
+  std::vector<std::pair<size_t, size_t>> r;
+  size_t i = 0;
+  while (i < ALigne.size() && ALigne[i] == u' ') ++i;
+  while (i < ALigne.size()) {
+    const size_t o = ALigne.find(AOuvre, i);
+    if (o == StringView::npos) break;
+    const size_t f = ALigne.find(AFerme, o + 1);
+    if (f == StringView::npos) break;
+    r.emplace_back(o, f);
+    i = f + 1;
+  }
+  return r;
+}
+
+TCharFormat2 Style(TColor ACouleur, bool AGras) {
+  TCharFormat2 f;
+  f.dwMask = CFM_COLOR | CFM_BOLD;
+  f.crTextColor = static_cast<uint32_t>(ACouleur);
+  f.dwEffects = AGras ? CFE_BOLD : 0;
+  return f;
+}
+
+}  // namespace
+
+void TNVHTMLMemoDebug::Styler(int ADebut, int AFin, const TCharFormat2& AFormat) {
+  Perform(EM_SETSEL, static_cast<WPARAM>(ADebut), static_cast<LPARAM>(AFin));
+  Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&AFormat));
+}
+
+void TNVHTMLMemoDebug::ColorerLigne(StringView ALigne, int AOrigine) {
+  const int fin = AOrigine + static_cast<int>(ALigne.size());
+  TCharFormat2 noir = Style(clBlack, false);
+  noir.dwMask |= CFM_UNDERLINE | CFM_UNDERLINETYPE;
+  Styler(AOrigine, fin, noir);
+  const auto balises = Paires(ALigne, u'<', u'>');
+  if (balises.empty()) return;
+  const TCharFormat2 bleu = Style(clBlue, true), rouge = Style(clRed, true), violet = Style(clPurple, true);
+  for (const auto& [o, f] : balises) Styler(AOrigine + static_cast<int>(o), AOrigine + static_cast<int>(f) + 1, bleu);
+  // The tag ranges: each "<" opens one that a later "<" or ">" closes (the line's end otherwise).
+  std::vector<std::pair<size_t, size_t>> zones;
+  for (size_t i = 0; i < ALigne.size(); ++i) {
+    if (ALigne[i] != u'<') continue;
+    size_t f = i + 1;
+    while (f < ALigne.size() && ALigne[f] != u'<' && ALigne[f] != u'>') ++f;
+    zones.emplace_back(i, std::min(f, ALigne.size() - 1));
+  }
+  const auto dansUneBalise = [&](size_t p) {
+    return std::any_of(zones.begin(), zones.end(), [&](const auto& z) { return p >= z.first && p <= z.second; });
+  };
+  const auto colorer = [&](char16_t AOuvre, char16_t AFerme, const TCharFormat2& AStyle) {
+    bool trouve = false;
+    for (const auto& [o, f] : Paires(ALigne, AOuvre, AFerme)) {
+      if (!dansUneBalise(o)) continue;
+      Styler(AOrigine + static_cast<int>(o), AOrigine + static_cast<int>(f) + 1, AStyle);
+      trouve = true;
+    }
+    return trouve;
+  };
+  if (colorer(u' ', u'=', rouge) && colorer(u'"', u'"', violet)) colorer(u'<', u' ', bleu);
+  // A tag name outside the vocabulary: bold, red, with a wavy underline.
+  TCharFormat2 inconnu = rouge;
+  inconnu.dwMask |= CFM_UNDERLINE | CFM_UNDERLINETYPE;
+  inconnu.dwEffects |= CFE_UNDERLINE;
+  inconnu.bUnderlineType = CFU_UNDERLINEWAVE;
+  inconnu.bUnderlineColor = 6;
+  const auto& v = Vocabulaire();
+  for (const auto& z : zones) {
+    size_t n = z.first + 1;
+    if (n < ALigne.size() && ALigne[n] == u'/') ++n;
     size_t f = n;
-    while (f < plat.size() && plat[f] != u' ' && plat[f] != u'/' && plat[f] != u'>' && plat[f] != u'<' &&
-           plat[f] != u'\n')
-      ++f;
+    while (f < ALigne.size() && ALigne[f] != u' ' && ALigne[f] != u'/' && ALigne[f] != u'>' && ALigne[f] != u'<') ++f;
     if (f == n) continue;
-    const String nom = plat.substr(n, f - n);
-    const auto& v = Vocabulaire();
+    const String nom(ALigne.substr(n, f - n));
     if (std::any_of(v.begin(), v.end(), [&](const String& m) { return SameText(m, nom); })) continue;
-    Perform(EM_SETSEL, n, static_cast<LPARAM>(f));
-    TCharFormat2 s;
-    s.dwMask = CFM_UNDERLINE | CFM_UNDERLINETYPE;
-    s.dwEffects = CFE_UNDERLINE;
-    s.bUnderlineType = CFU_UNDERLINEWAVE;
-    s.bUnderlineColor = 6;
-    Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&s));
+    Styler(AOrigine + static_cast<int>(n), AOrigine + static_cast<int>(f), inconnu);
+  }
+}
+
+void TNVHTMLMemoDebug::Colorer() {
+  const int debut = SelStart(), longueur = SelLength();
+  TCharFormat2 aucun = Style(clBlack, false);
+  aucun.dwMask |= CFM_UNDERLINE | CFM_UNDERLINETYPE;
+  Perform(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&aucun));
+  const String plat = TexteAPlat(Text());
+  size_t origine = 0;
+  while (origine <= plat.size()) {
+    size_t fin = plat.find(u'\n', origine);
+    if (fin == String::npos) fin = plat.size();
+    ColorerLigne(StringView(plat).substr(origine, fin - origine), static_cast<int>(origine));
+    origine = fin + 1;
   }
   SetSelStart(debut);
   SetSelLength(longueur);
+}
+
+void TNVHTMLMemoDebug::ColorerLigneDuCurseur() {
+  const int debut = SelStart(), longueur = SelLength();
+  const String plat = TexteAPlat(Text());
+  const size_t caret = std::min(static_cast<size_t>(std::max(debut, 0)), plat.size());
+  const size_t origine = caret == 0 ? 0 : plat.rfind(u'\n', caret - 1) == String::npos ? 0 : plat.rfind(u'\n', caret - 1) + 1;
+  size_t fin = plat.find(u'\n', caret);
+  if (fin == String::npos) fin = plat.size();
+  ColorerLigne(StringView(plat).substr(origine, fin - origine), static_cast<int>(origine));
+  SetSelStart(debut);
+  SetSelLength(longueur);
+  if (longueur == 0 && caret == fin) {
+    // What is typed next at the line's end starts plain.
+    const TCharFormat2 noir = Style(clBlack, false);
+    Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&noir));
+  }
 }
 
 void TNVHTMLMemoDebug::Dispatch(TMessage& m) {
@@ -420,7 +510,7 @@ void TNVHTMLMemoDebug::Dispatch(TMessage& m) {
     case WM_TIMER:
       if (m.WParam == kMinuterieColoration) {
         KillTimer(Handle(), kMinuterieColoration);
-        Colorer();
+        ColorerLigneDuCurseur();
         return;
       }
       break;

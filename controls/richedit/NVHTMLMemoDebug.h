@@ -4,9 +4,9 @@
 // renderer's vocabulary under the caret; and the window that shows a source
 // in it and hands the edited text back.
 //
-// The form library's rich edit keeps plain text with underlines only: the
-// syntax colours (tags, attributes, values) are not shown. The suggestion
-// list is a list box of the editor's form, shown under the caret.
+// Syntax colours: tags blue, attribute names red, quoted values purple, all
+// bold; the rest black. The suggestion list is a list box of the editor's
+// form, shown under the caret.
 #pragma once
 
 #include <functional>
@@ -55,6 +55,10 @@ class TNVHTMLMemoDebug : public TComposantAvecInterfaces<forms::TCustomRichEdit,
   void PrettyPrint();
   // Underlines the tag names the renderer does not know (wavy, red).
   void Colorer();
+  // Colours one line of the text (without CR, starting at AOrigine).
+  void ColorerLigne(StringView ALigne, int AOrigine);
+  void ColorerLigneDuCurseur();
+  void Styler(int ADebut, int AFin, const forms::TCharFormat2& AFormat);
   TSuggestListBox* Suggestions() const { return FListe; }
   bool SuggestionsVisibles() const;
 

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/controls/Edit.h"
@@ -306,6 +307,7 @@ void TCustomRichEdit::TextChanged() {
       ~Reset() { f = false; }
     } reset{syncing_};
     edit_->setPlainText(DocumentTextOf(TControl::GetText()));
+    edit_->setCurrentCharFormat(QTextCharFormat());  // text set by code starts plain
     edit_->document()->setModified(false);
     UpdateLinks();
   }
@@ -537,8 +539,96 @@ std::vector<TRichEditUnderline> TCustomRichEdit::Underlines() const {
   return list;
 }
 
+TRichEditCharStyle TCustomRichEdit::CharStyle(int index) const {
+  TRichEditCharStyle style;
+  if (!edit_) return style;
+  QTextCharFormat format;
+  if (index >= GetTextLen() || index < 0) {
+    format = edit_->currentCharFormat();
+  } else {
+    QTextCursor c(edit_->document());
+    c.setPosition(index + 1);  // a cursor gives the format of the character before it
+    format = c.charFormat();
+  }
+  if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+    const QColor q = format.foreground().color();
+    style.Color = static_cast<TColor>(q.red() | (q.green() << 8) | (q.blue() << 16));
+  }
+  style.Bold = format.fontWeight() >= QFont::Bold;
+  return style;
+}
+
+void TCustomRichEdit::SetCharStyle(int from, int to, const TCharFormat2& f) {
+  const bool colour = (f.dwMask & CFM_COLOR) != 0;
+  const bool weight = (f.dwMask & (CFM_BOLD | CFM_WEIGHT)) != 0;
+  if (!colour && !weight) return;
+  QTextCharFormat format;
+  if (colour) {
+    if (f.dwEffects & CFE_AUTOCOLOR)
+      format.clearForeground();
+    else
+      format.setForeground(QColor::fromRgb(static_cast<int>(f.crTextColor & 0xFF), static_cast<int>((f.crTextColor >> 8) & 0xFF),
+                                           static_cast<int>((f.crTextColor >> 16) & 0xFF)));
+  }
+  if (weight) {
+    const bool bold = (f.dwMask & CFM_BOLD) ? (f.dwEffects & CFE_BOLD) != 0 : f.wWeight >= 700;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+  }
+  QTextCharFormat typing = edit_->currentCharFormat();
+  typing.merge(format);
+  if (colour && (f.dwEffects & CFE_AUTOCOLOR)) typing.clearForeground();
+  if (to > from) {
+    QTextDocument* doc = edit_->document();
+    const bool modified = doc->isModified(), undo = doc->isUndoAvailable(), wasSyncing = syncing_;
+    syncing_ = true;  // a change of format is not an edit of the text
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    c.setPosition(std::min(from, doc->characterCount() - 1));
+    c.setPosition(std::min(to, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+    if (colour && (f.dwEffects & CFE_AUTOCOLOR)) {
+      // A merge cannot take a property away: each fragment is set again without
+      // it. The fragments are read first: setting a format splits and merges
+      // them, which leaves an iterator over them dangling.
+      struct Part {
+        int Start, End;
+        QTextCharFormat Format;
+      };
+      std::vector<Part> parts;
+      for (QTextBlock b = doc->findBlock(c.selectionStart()); b.isValid() && b.position() < c.selectionEnd(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+          const QTextFragment fr = it.fragment();
+          const int s = std::max(fr.position(), c.selectionStart()), e = std::min(fr.position() + fr.length(), c.selectionEnd());
+          if (e <= s) continue;
+          QTextCharFormat own = fr.charFormat();
+          own.clearForeground();
+          own.merge(format);
+          own.clearForeground();
+          parts.push_back({s, e, own});
+        }
+      QTextCursor part(doc);
+      for (const Part& p : parts) {
+        part.setPosition(p.Start);
+        part.setPosition(p.End, QTextCursor::KeepAnchor);
+        part.setCharFormat(p.Format);
+      }
+    } else {
+      c.mergeCharFormat(format);
+    }
+    c.endEditBlock();
+    if (!undo) doc->clearUndoRedoStacks();
+    doc->setModified(modified);
+    syncing_ = wasSyncing;
+  }
+  // With no selection the typing format follows the change (with one, the
+  // wrapped edit would apply it to the selection as an edit of its own).
+  if (!edit_->textCursor().hasSelection()) {
+    const int caret = SelStart();
+    if (to <= from || (caret >= from && caret <= to)) edit_->setCurrentCharFormat(typing);
+  }
+}
+
 void TCustomRichEdit::SetCharFormat(WPARAM scope, const TCharFormat2& f) {
-  if (!edit_ || !(f.dwMask & (CFM_UNDERLINE | CFM_UNDERLINETYPE))) return;
+  if (!edit_) return;
   int from = 0, to = 0;
   if (scope & SCF_ALL) {
     to = GetTextLen() + 1;
@@ -548,6 +638,8 @@ void TCustomRichEdit::SetCharFormat(WPARAM scope, const TCharFormat2& f) {
   } else {
     return;  // the default format: the editor has one font and no underline of its own
   }
+  SetCharStyle(from, to, f);
+  if (!(f.dwMask & (CFM_UNDERLINE | CFM_UNDERLINETYPE))) return;
   uint8_t type = (f.dwMask & CFM_UNDERLINETYPE) ? (f.bUnderlineType & 0x0F) : CFU_UNDERLINE;
   const bool on = (f.dwMask & CFM_UNDERLINE) ? (f.dwEffects & CFE_UNDERLINE) != 0 : type != CFU_UNDERLINENONE;
   if (on && type == CFU_UNDERLINENONE) type = CFU_UNDERLINE;

@@ -19,7 +19,13 @@
 //   the type's high nibble) for the selection or the whole text. Underlines
 //   are drawn over the text and follow its edits, but they are not part of
 //   the document: they never enter the undo history nor change Modified.
-//   The other character attributes are not kept (the editor is plain text).
+//   It also takes the colour and the weight (CFM_COLOR with crTextColor, or
+//   CFE_AUTOCOLOR for the text's own colour; CFM_BOLD, or CFM_WEIGHT with
+//   wWeight 700 and over for bold): these are the text's own, follow its
+//   edits and, when the text has an undo history, make one step of it
+//   (none when it has none); they never change Modified nor fire OnChange. For an
+//   empty selection they become the typing format. The other character
+//   attributes are not kept (the editor has one font).
 // - MaxLength (EM_EXLIMITTEXT) holds for typing and pasting: a paste is cut
 //   to the room left (never half a surrogate pair), and a cut or refused
 //   insertion fires OnMaxText. Dropped data is refused; pasted text takes
@@ -70,7 +76,12 @@ inline constexpr WPARAM SCF_DEFAULT = 0x0000;
 inline constexpr WPARAM SCF_SELECTION = 0x0001;
 inline constexpr WPARAM SCF_WORD = 0x0002;
 inline constexpr WPARAM SCF_ALL = 0x0004;
+inline constexpr uint32_t CFM_BOLD = 0x00000001;
 inline constexpr uint32_t CFM_UNDERLINE = 0x00000004;
+inline constexpr uint32_t CFM_WEIGHT = 0x00400000;
+inline constexpr uint32_t CFM_COLOR = 0x40000000;
+inline constexpr uint32_t CFE_BOLD = 0x00000001;
+inline constexpr uint32_t CFE_AUTOCOLOR = 0x40000000;
 inline constexpr uint32_t CFM_UNDERLINETYPE = 0x00800000;
 inline constexpr uint32_t CFE_UNDERLINE = 0x00000004;
 inline constexpr uint8_t CFU_UNDERLINENONE = 0;
@@ -133,6 +144,14 @@ struct TRichEditUnderline {
   uint8_t Type = 0;
   uint8_t Color = 0;
   bool operator==(const TRichEditUnderline&) const = default;
+};
+
+// The colour and weight of one character (EM_SETCHARFORMAT's CFM_COLOR and
+// CFM_BOLD); Color is clDefault for the text's own colour.
+struct TRichEditCharStyle {
+  TColor Color = clDefault;
+  bool Bold = false;
+  bool operator==(const TRichEditCharStyle&) const = default;
 };
 
 // What the edit asks the callback given by EM_SETOLECALLBACK (lParam: an
@@ -246,6 +265,9 @@ class TCustomRichEdit : public TWinControl {
   // are cut to the text; one over an earlier one keeps only what follows it;
   // CFU_UNDERLINENONE or empty ones are skipped. Links stay.
   void SetUnderlines(std::vector<TRichEditUnderline> underlines);
+  // The colour and weight of the character at index (the typing format's at
+  // the end of the text).
+  TRichEditCharStyle CharStyle(int index) const;
   // The links shown now (EnableURLs), in text order.
   std::vector<TRichEditLink> Links() const;
 
@@ -285,6 +307,8 @@ class TCustomRichEdit : public TWinControl {
   // Inserts typed or pasted text at the selection within MaxLength.
   bool InsertLimited(String text);
   void SetCharFormat(WPARAM scope, const TCharFormat2& format);
+  // The colour and weight of the characters from..to (and of the typing format).
+  void SetCharStyle(int from, int to, const TCharFormat2& format);
   // Finds the links again (after a change of the text).
   void UpdateLinks();
   int CharFromPos(TPoint client) const;

@@ -527,3 +527,41 @@ TEST(NVHTMLMemoDebug, LeSourceSeRouvreOuIlAEteLaisse) {
     EXPECT_EQ(r, (TRect{15, 25, 615, 425}));
   }
 }
+
+TEST(NVHTMLMemoDebug, LeSourceEstColoreEnGras) {
+  essai_dialogues::ActeurModalImbrique acteur;
+  std::vector<std::pair<int, TRichEditCharStyle>> lus;
+  String texte;
+  acteur.Pendant([&](TCustomForm* f) {
+    TNVHTMLMemoDebug* memo = nullptr;
+    for (int i = 0; i < f->ControlCount() && !memo; ++i) memo = dynamic_cast<TNVHTMLMemoDebug*>(f->Controls(i));
+    ASSERT_NE(memo, nullptr);
+    texte = memo->Text();
+    for (int i = 0; i < memo->GetTextLen(); ++i) lus.emplace_back(i, memo->CharStyle(i));
+    f->SetModalResult(mrCancel);
+  });
+  TRect r{10, 20, 610, 420};
+  ShowSource(u"<p class=\"a\">Texte <zz>x</zz></p>", r, nullptr);
+  // Pretty-printed, then coloured (a break counts one character):
+  //   0 <p class="a">   14 "  Texte"   22 "  <zz>"   29 "    x"   35 "  </zz>"   43 </p>
+  ASSERT_EQ(texte, u"<p class=\"a\">\r\n  Texte\r\n  <zz>\r\n    x\r\n  </zz>\r\n</p>");
+  const TRichEditCharStyle bleu{clBlue, true}, rouge{clRed, true}, violet{clPurple, true}, noir{clBlack, false};
+  const struct {
+    int Position;
+    TRichEditCharStyle Attendu;
+    const char* Quoi;
+  } cas[] = {
+      {0, bleu, "le < de la balise"},      {1, bleu, "le nom de la balise"}, {3, rouge, "le nom de l'attribut"},
+      {8, rouge, "le = de l'attribut"},    {9, violet, "le guillemet ouvrant"}, {10, violet, "la valeur"},
+      {11, violet, "le guillemet fermant"}, {12, bleu, "le > de la balise"},  {16, noir, "le texte"},
+      {14, noir, "le retrait"},            {24, bleu, "le < d'un nom inconnu"}, {25, rouge, "un nom inconnu"},
+      {39, rouge, "un nom inconnu fermant"}, {43, bleu, "le < fermant"},     {45, bleu, "le nom fermant"},
+      {46, bleu, "le > fermant"},
+  };
+  ASSERT_EQ(lus.size(), 47u);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Quoi);
+    EXPECT_EQ(lus[static_cast<size_t>(c.Position)].second.Color, c.Attendu.Color);
+    EXPECT_EQ(lus[static_cast<size_t>(c.Position)].second.Bold, c.Attendu.Bold);
+  }
+}

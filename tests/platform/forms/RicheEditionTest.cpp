@@ -199,6 +199,101 @@ TEST(RicheEdition, SoulignementsHorsAnnulationEtModification) {
   EXPECT_EQ(f.riche->Perform(EM_GETMODIFY), 0);
 }
 
+// Colour and weight: the text's own, following its edits, neither a change
+// of the text nor a step of its own in the history.
+TEST(RicheEdition, CouleurEtGras) {
+  FicheRiche f;
+  int changements = 0;
+  struct Compte {
+    int* n;
+    void Sur(TObject*) { ++*n; }
+  } compte{&changements};
+  const auto styler = [&](WPARAM portee, uint32_t masque, uint32_t effets, TColor couleur, uint16_t poids = 0) {
+    TCharFormat2 c;
+    c.dwMask = masque;
+    c.dwEffects = effets;
+    c.crTextColor = static_cast<uint32_t>(couleur);
+    c.wWeight = poids;
+    f.riche->Perform(EM_SETCHARFORMAT, portee, reinterpret_cast<LPARAM>(&c));
+  };
+  for (bool tape : {false, true}) {
+    SCOPED_TRACE(tape ? "texte tapé" : "texte posé par le code");
+    f.riche->SetText(u"");
+    if (tape)
+      Taper(u"<p a=\"v\">x");
+    else
+      f.riche->SetText(u"<p a=\"v\">x");
+    f.riche->OnChange = TNotifyEvent(&compte, &Compte::Sur);
+    changements = 0;
+    const bool modifie = f.riche->Modified();
+    f.Selectionner(0, 9);
+    styler(SCF_SELECTION, CFM_COLOR | CFM_BOLD, CFE_BOLD, clBlue);
+    f.Selectionner(3, 4);
+    styler(SCF_SELECTION, CFM_COLOR, 0, clRed);
+    f.Selectionner(5, 8);
+    styler(SCF_SELECTION, CFM_COLOR | CFM_WEIGHT, 0, clPurple, 700);
+    f.Selectionner(10, 10);
+    const struct {
+      int Position;
+      TRichEditCharStyle Attendu;
+    } cas[] = {{0, {clBlue, true}},  {3, {clRed, true}},      {5, {clPurple, true}},
+               {7, {clPurple, true}}, {8, {clBlue, true}},    {9, {clDefault, false}}};
+    for (const auto& c : cas) EXPECT_EQ(f.riche->CharStyle(c.Position), c.Attendu) << "à " << c.Position;
+    // What the wrapped edit draws: bold and blue.
+    QTextCursor q(f.riche->TextEdit()->document());
+    q.setPosition(1);
+    EXPECT_EQ(q.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(q.charFormat().foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(changements, 0);
+    EXPECT_EQ(f.riche->Modified(), modifie);
+    EXPECT_EQ(f.riche->CanUndo(), tape) << "styler un texte sans historique n'en crée pas";
+    EXPECT_EQ(f.riche->Text(), u"<p a=\"v\">x");
+    // The styles follow the edits made before them.
+    f.riche->SetSelStart(0);
+    Taper(u"Y");
+    EXPECT_EQ(f.riche->CharStyle(4), (TRichEditCharStyle{clRed, true}));
+    // The text's own colour and the normal weight back on the whole text.
+    styler(SCF_ALL, CFM_COLOR | CFM_BOLD, CFE_AUTOCOLOR, 0);
+    for (int i = 0; i < f.riche->GetTextLen(); ++i) EXPECT_EQ(f.riche->CharStyle(i), TRichEditCharStyle{}) << "à " << i;
+    // With a history, styling is one step of it: undone alone, then the "Y".
+    f.riche->Undo();
+    EXPECT_EQ(f.riche->Text(), u"Y<p a=\"v\">x");
+    EXPECT_EQ(f.riche->CharStyle(4), (TRichEditCharStyle{clRed, true}));
+    f.riche->Undo();
+    EXPECT_EQ(f.riche->Text(), u"<p a=\"v\">x");
+    f.riche->OnChange = nullptr;
+  }
+}
+
+// The text's own colour given back over a text of many differently coloured
+// runs: each run is set again, which splits and joins the runs being walked.
+TEST(RicheEdition, CouleurPropreSurDesPlagesMultiples) {
+  FicheRiche f;
+  std::u16string texte;
+  for (int i = 0; i < 300; ++i) texte += static_cast<char16_t>(u'a' + i % 26);
+  f.riche->SetText(String(texte));
+  const TColor couleurs[] = {clRed, clBlue, clPurple};
+  TCharFormat2 c;
+  bool gras[300] = {};
+  for (int i = 0; i < 300; i += 2) {
+    f.Selectionner(i, i + 1 + i % 3);
+    for (int j = i; j < std::min(300, i + 1 + i % 3); ++j) gras[j] = i % 4 == 0;
+    c.dwMask = CFM_COLOR | CFM_BOLD;
+    c.dwEffects = (i % 4 == 0) ? CFE_BOLD : 0;
+    c.crTextColor = static_cast<uint32_t>(couleurs[i % 3]);
+    f.riche->Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&c));
+  }
+  c.dwMask = CFM_COLOR;
+  c.dwEffects = CFE_AUTOCOLOR;
+  f.riche->Perform(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&c));
+  for (int i = 0; i < 300; ++i) {
+    const TRichEditCharStyle s = f.riche->CharStyle(i);
+    EXPECT_EQ(s.Color, clDefault) << "à " << i;
+    EXPECT_EQ(s.Bold, gras[i]) << "à " << i;
+  }
+  EXPECT_EQ(f.riche->Text(), String(texte));
+}
+
 // Underlines set all at once: the same as EM_SETCHARFORMAT on the whole text
 // then on each range, without touching the selection, the history or the links.
 TEST(RicheEdition, SoulignementsPosesDUnCoup) {
