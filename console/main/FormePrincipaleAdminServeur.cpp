@@ -484,6 +484,12 @@ void TFormePrincipaleAdminServeur::SurSuppressionServeur(TGestionServeurAdminist
 void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrable* AAncienneGestion,
                                                              TEntiteAdministrable* ANouvelleGestion,
                                                              bool ADeverrouiller) {
+  // The lock picture is the shown tile's, laid out before its content as a
+  // lock does it: the lock already answers for the new tile, but no lock
+  // change comes for a tile that is not locked, which kept the previous
+  // tile's picture (and the explanation under it) in its area, laid out
+  // without its margins.
+  AfficherImageVerrouillage(!ANouvelleGestion || !ANouvelleGestion->BoutonVerrouVisible());
   if (FGestion) FGestion->SurChangementServeurActif(AAncienneGestion, ANouvelleGestion, ADeverrouiller);
 }
 

@@ -317,7 +317,7 @@ void TNVScrollBar::SetParamsPage(int AMin, int AMax, int APosition, int APageSiz
   const bool gammeSeule = APosition == Position() && APageSize == PageSize() && (AMin != Min() || AMax != Max());
   if (AMax < PageSize()) SetPageSize(0);
   SetParams(APosition, AMin, AMax);
-  if (AMax >= APageSize) SetPageSize(APageSize);
+  if (APageSize <= AMax - AMin + 1) SetPageSize(APageSize);
   if (gammeSeule && HandleAllocated() && TStyleManager::IsCustomStyleActive()) {
     Invalidate();
     Update();

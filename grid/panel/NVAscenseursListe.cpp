@@ -69,8 +69,11 @@ void TNVAscenseurListe::SetPlage(int AMax, int APageSize) {
 }
 
 void TNVAscenseurListe::MettreAJourPlage() {
-  const int maximum = std::max(1, Axe().EtendueTotale());
-  SetPlage(maximum, std::max(1, std::min(maximum, EtendueVisible())));
+  const int total = Axe().EtendueTotale();
+  const int visible = EtendueVisible();
+  const int maximum = std::max(1, total);
+  // All shown: the page covers the whole range, a single position, no thumb.
+  SetPlage(maximum, total > visible ? std::max(1, visible) : maximum + 1);
 }
 
 void TNVAscenseurListe::MettreAJourPosition() {}

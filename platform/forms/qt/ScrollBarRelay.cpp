@@ -1,7 +1,10 @@
 #include "platform/forms/qt/ScrollBarRelay.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 #include "platform/forms/qt/QtLoop.h"
@@ -37,7 +40,32 @@ void ScrollBarRelay::SetState(const TScrollInfo& info, bool enabled) {
     bar_->setSliderPosition(info.nPos);
   }
   bar_->setEnabled(enabled && info.nMax > info.nMin);
+  const bool pouce = enabled && maxPos > info.nMin;
+  if (pouce != thumb_) {
+    thumb_ = pouce;
+    bar_->update();
+  }
   syncing_ = false;
+}
+
+void ScrollBarRelay::PaintWithoutThumb() {
+  // The bar's own painting but the thumb: its grooves and arrows as the style
+  // draws them, disabled or not.
+  QStyleOptionSlider opt;
+  opt.initFrom(bar_);
+  opt.orientation = bar_->orientation();
+  if (opt.orientation == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  opt.minimum = bar_->minimum();
+  opt.maximum = bar_->maximum();
+  opt.sliderPosition = bar_->sliderPosition();
+  opt.sliderValue = bar_->value();
+  opt.singleStep = bar_->singleStep();
+  opt.pageStep = bar_->pageStep();
+  opt.upsideDown = bar_->invertedAppearance();
+  opt.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarSlider);
+  opt.activeSubControls = QStyle::SC_None;
+  QPainter p(bar_);
+  bar_->style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, bar_);
 }
 
 void ScrollBarRelay::Send(int code, int position) {
@@ -86,6 +114,12 @@ void ScrollBarRelay::Released() {
 
 bool ScrollBarRelay::eventFilter(QObject* watched, QEvent* event) {
   if (watched != bar_) return false;
+  if (event->type() == QEvent::Paint && !thumb_) {
+    // A disabled bar, or one whose page covers its range, has no thumb: the
+    // style would draw one over the whole groove, or half of it.
+    PaintWithoutThumb();
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     acted_ = false;
     trackPos_ = info_.nPos;

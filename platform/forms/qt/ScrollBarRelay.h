@@ -3,7 +3,9 @@
 // thumb's position and the end of the scroll when the button is released;
 // Qt tells neither of the last two), and only the owner's answer moves the
 // bar (SetScrollInfo), except the thumb under a drag. Ranges follow the
-// system's rule: positions run from nMin to nMax - nPage + 1.
+// system's rule: positions run from nMin to nMax - nPage + 1. A bar disabled
+// by its owner, or with a single position (its page covers its range), is
+// painted without its thumb.
 #pragma once
 
 #include <QObject>
@@ -33,6 +35,7 @@ class ScrollBarRelay : public QObject {
   void Track(int value);
   void Released();
   void Send(int code, int position);
+  void PaintWithoutThumb();
 
   QScrollBar* bar_;
   std::function<void(int, int)> send_;
@@ -40,6 +43,8 @@ class ScrollBarRelay : public QObject {
   int trackPos_ = 0;
   bool acted_ = false;
   bool syncing_ = false;
+  // Whether the bar shows its thumb: enabled with more than one position.
+  bool thumb_ = true;
 };
 
 }  // namespace forms::qt

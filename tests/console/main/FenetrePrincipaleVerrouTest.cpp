@@ -285,6 +285,44 @@ TEST_F(FenetrePrincipaleVerrouTest, LeCadenasVerrouilleToutesLesTuiles) {
   EXPECT_TRUE(bouton->IsDown()) << "cadenas fermé sur une console ouverte";
 }
 
+// The lock picture is the shown tile's: the console locked on a server, a
+// tile that is not locked chosen next (a controller client disconnected in
+// the meantime has nothing left to lock, and no lock is told of it) shows its
+// content without the picture (nor the start button on it), laid out with
+// its margins as an open console shows it. A locked tile chosen shows the
+// picture: LeCadenasVerrouilleToutesLesTuiles.
+TEST_F(FenetrePrincipaleVerrouTest, UneTuileNonVerrouilleeNeGardePasLImageDuVerrou) {
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  CreerVerrou();
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  Entite(u"SW2")->ChangerEtat(kEtatEnService);
+  ActiverPremierServeur();
+  auto pomper = [&] {
+    essai_forms::Pomper();
+    while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
+    essai_forms::Pomper();
+  };
+  const bool margesOuverte = Fenetre->ScrollBoxContainer()->AlignWithMargins();
+  TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  pomper();
+  ASSERT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+  ASSERT_TRUE(Entite(u"SW2")->Verrouille());
+  Entite(u"SW2")->SetVerrouille(false);
+
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW2"), 3, 3);
+  pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW2"));
+  EXPECT_FALSE(VerrouIU->EstVerrouille());
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible()) << "l'image du verrou de l'autre tuile";
+  EXPECT_FALSE(Fenetre->BoutonDemarrer()->Visible());
+  EXPECT_EQ(Fenetre->ScrollBoxContainer()->AlignWithMargins(), margesOuverte);
+  EXPECT_EQ(Fenetre->SkinPanelArrondi()->Align(), alNone);
+  EXPECT_TRUE(bouton->IsDown()) << "cadenas ouvert";
+}
+
 // A server that refuses the login three times: the entity stays locked and
 // the window says so (the lock picture over the content, the padlock
 // closed) instead of an empty panel; the padlock asks the login again. The
