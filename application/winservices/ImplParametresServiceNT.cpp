@@ -2,6 +2,7 @@
 
 #include "foundation/texts/Mathematique.h"
 #include "platform/core/Format.h"
+#include "platform/system/Processes.h"
 
 namespace {
 
@@ -18,29 +19,6 @@ StringView NomServeurVerifie(StringView ANomServeur) {
 
 }  // namespace
 
-String ArgumentLigneDeCommande(StringView ATexte) {
-  String resultat = u"\"";
-  size_t barres = 0;
-  for (char16_t c : ATexte) {
-    if (c == u'\\') {
-      ++barres;
-      continue;
-    }
-    if (c == u'"') {
-      // Backslashes before a quote are doubled, and the quote escaped.
-      resultat.append(barres * 2 + 1, u'\\');
-    } else {
-      resultat.append(barres, u'\\');
-    }
-    barres = 0;
-    resultat += c;
-  }
-  // Backslashes before the closing quote are doubled.
-  resultat.append(barres * 2, u'\\');
-  resultat += u'"';
-  return resultat;
-}
-
 String IdentifiantServiceMultiServeur(StringView APrefixeIdentifiant, const TypeVersion& AVersion,
                                       StringView ANomServeur) {
   return Format(u"%s%d%dService%x", APrefixeIdentifiant, NumeroVersion(AVersion, 0), NumeroVersion(AVersion, 1),
@@ -48,7 +26,7 @@ String IdentifiantServiceMultiServeur(StringView APrefixeIdentifiant, const Type
 }
 
 String ParametresServiceMultiServeur(StringView ANomServeur) {
-  return u" -Serveur " + ArgumentLigneDeCommande(ANomServeur);
+  return u" -Serveur " + QuoteCommandLineArgument(ANomServeur);
 }
 
 TParametresServiceNT::TParametresServiceNT(IEcouteurParametresServiceNT* AListener, StringView AIdentifiant,

@@ -118,6 +118,3 @@ String IdentifiantServiceMultiServeur(StringView APrefixeIdentifiant, const Type
                                       StringView ANomServeur);
 // " -Serveur " and the server's name as one quoted argument.
 String ParametresServiceMultiServeur(StringView ANomServeur);
-// A text given as one argument of a command line: in double quotes, its
-// quotes and the backslashes before them escaped.
-String ArgumentLigneDeCommande(StringView ATexte);

@@ -8,26 +8,10 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "platform/forms/Menus.h"
+#include "selection/list/ConteneurListeSelecRelais.h"
 #include "selection/list/ListeSelec.h"
 
 using namespace forms;
-
-// What the list tells the frame: only the selection matters here.
-class TFrameASListeServeursADistance::TConteneur : public TAvecInterfaces<TObjetInterfacable, IContainerListeSelec> {
- public:
-  explicit TConteneur(TFrameASListeServeursADistance* AFrame) : TAvecInterfaces(true), FFrame(AFrame) {}
-  void Oublier() { FFrame = nullptr; }
-  void SurChangementSelection(IListeSelec*) override {
-    if (FFrame) FFrame->SurChangementSelection();
-  }
-  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
-  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {}
-  void SurEditionEnCours(IListeSelec*, bool) override {}
-  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
-
- private:
-  TFrameASListeServeursADistance* FFrame;
-};
 
 namespace {
 
@@ -92,7 +76,9 @@ TFrameASListeServeursADistance::TFrameASListeServeursADistance(TComponent* AOwne
   PanelListe->SetAlign(alClient);
 
   // The list: name, address, port, description.
-  FConteneur = New<TConteneur>(this);
+  // Of what the list tells, only the selection matters here.
+  FConteneur = New<TConteneurListeSelecRelais>();
+  FConteneur->SurSelection = [this] { SurChangementSelection(); };
   FListe = TListeSelec::CreateEcran(this, FConteneur.get());
   FListe->SetParent(PanelListe);
   FListe->DefinirColonnes({cColonneServeurNom, cColonneServeurNomDomaine, cColonneServeurPort,

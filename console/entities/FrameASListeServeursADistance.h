@@ -17,6 +17,7 @@ class TPopupMenu;
 }
 class TEntiteAdministrableListeServeursADistance;
 class TContenuServeursADistanceAS;
+class TConteneurListeSelecRelais;
 class TListeSelec;
 class TNVButton;
 class TNVPanelTitre;
@@ -55,7 +56,6 @@ class TFrameASListeServeursADistance : public TNVSkinFrame {
   void Dispatch(forms::TMessage& AMessage) override;
 
  private:
-  class TConteneur;
   class TAbonneListe;
   // The list told of an entry added or deleted (a new address or port
   // replaces an entry under a new identifier): the rows are read again once
@@ -65,7 +65,7 @@ class TFrameASListeServeursADistance : public TNVSkinFrame {
   void SurChangementSelection();
 
   TEntiteAdministrableListeServeursADistance* FEntite;
-  RefPtr<TConteneur> FConteneur;
+  RefPtr<TConteneurListeSelecRelais> FConteneur;
   RefPtr<TAbonneListe> FAbonneListe;
   bool FRechargementDemande = false;
   TListeSelec* FListe = nullptr;

@@ -17,6 +17,7 @@
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Menus.h"
+#include "selection/list/ConteneurListeSelecRelais.h"
 #include "selection/list/ListeSelec.h"
 #include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "userbase/base/UTIBaseXi.h"
@@ -139,22 +140,6 @@ void TTraitementDiffereInstallerServiceServeurSecondaire::Executer() {
 // ---------------------------------------------------------------------------
 // The frame
 
-class TFrameAS_ListePlanningsClients::TConteneur : public TAvecInterfaces<TObjetInterfacable, IContainerListeSelec> {
- public:
-  explicit TConteneur(TFrameAS_ListePlanningsClients* AFrame) : TAvecInterfaces(true), FFrame(AFrame) {}
-  void Oublier() { FFrame = nullptr; }
-  void SurChangementSelection(IListeSelec*) override {
-    if (FFrame) FFrame->SurChangementSelection();
-  }
-  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
-  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {}
-  void SurEditionEnCours(IListeSelec*, bool) override {}
-  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
-
- private:
-  TFrameAS_ListePlanningsClients* FFrame;
-};
-
 TFrameAS_ListePlanningsClients::TFrameAS_ListePlanningsClients(TComponent* AOwner,
                                                                TGestionServeurAdministreClientControleur* AEntite,
                                                                TypeDependancesListePlannings ADependances)
@@ -194,7 +179,9 @@ TFrameAS_ListePlanningsClients::TFrameAS_ListePlanningsClients(TComponent* AOwne
   PanelTitreListe->SetCaption(String());
   BtnInstaller->SetVisible(false);
 
-  FConteneur = New<TConteneur>(this);
+  // Of what the list tells, only the selection matters here.
+  FConteneur = New<TConteneurListeSelecRelais>();
+  FConteneur->SurSelection = [this] { SurChangementSelection(); };
   FListe = TListeSelec::CreateEcran(this, FConteneur.get());
   FListe->SetParent(PanelListe);
   const std::vector<int32_t> colonnes{kColonneNomPlanning, kColonneLocalisationPlanning, kColonneAdministrateursPlanning};

@@ -26,6 +26,7 @@ class TPopupMenu;
 }  // namespace forms
 class TGestionServeurAdministreClientControleur;
 class TContenuListePlanningsClients;
+class TConteneurListeSelecRelais;
 class TListeSelec;
 class TNVButton;
 class TNVPanelTitre;
@@ -130,7 +131,6 @@ class TFrameAS_ListePlanningsClients : public forms::TComposantAvecInterfaces<TN
   const TypeDependancesListePlannings& Dependances() const { return FDependances; }
 
  private:
-  class TConteneur;
   void SurChangementSelection();
   void PosterInstallation(uint32_t APublication);
   RefPtr<IParametresServicesNT> ServiceDe(uint32_t APublication);
@@ -140,7 +140,7 @@ class TFrameAS_ListePlanningsClients : public forms::TComposantAvecInterfaces<TN
 
   TGestionServeurAdministreClientControleur* FEntite;  // not owned
   TypeDependancesListePlannings FDependances;
-  RefPtr<TConteneur> FConteneur;
+  RefPtr<TConteneurListeSelecRelais> FConteneur;
   TListeSelec* FListe = nullptr;
   TContenuListePlanningsClients* FContenu = nullptr;  // owned
   String FNomHote;

@@ -16,6 +16,7 @@
 #include "platform/forms/controls/Image.h"
 #include "communication/network/AdresseIp.h"
 #include "console/servers/ContenuAffAdresseIP.h"
+#include "selection/list/ConteneurListeSelecRelais.h"
 #include "selection/list/ListeSelec.h"
 #include "controls/edits/I_Saisies.h"
 #include "foundation/system/OuvertureShell.h"
@@ -167,24 +168,6 @@ class TBoutonReserverUrl : public TNVButton {
   explicit TBoutonReserverUrl(TComponent* AOwner) : TNVButton(AOwner) { SetAutoSize(false); }
   // The width that shows the caption and the shield.
   int LargeurIdeale() { return LargeurLibelle() + 2 * MulDiv(15, CurrentPPI(), 96) + PlaceBouclier(); }
-};
-
-// What the address list tells the frame: only its changes matter.
-class TConteneurAdressesPublication : public TAvecInterfaces<TObjetInterfacable, IContainerListeSelec> {
- public:
-  explicit TConteneurAdressesPublication(TFrameParametresPublicationServeurSecondaire* AFrame)
-      : TAvecInterfaces(true), FFrame(AFrame) {}
-  void Oublier() { FFrame = nullptr; }
-  void SurChangementSelection(IListeSelec*) override {}
-  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
-  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {
-    if (FFrame) FFrame->SurModificationAdresses();
-  }
-  void SurEditionEnCours(IListeSelec*, bool) override {}
-  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
-
- private:
-  TFrameParametresPublicationServeurSecondaire* FFrame;
 };
 
 std::vector<uint16_t> PortsUtilisesSurLePoste(TXiServeurSecondaire* ATable, uint32_t ANumero) {
@@ -445,7 +428,9 @@ void TFrameParametresPublicationServeurSecondaire::Afficher(uint32_t ANumeroServ
   RBPCRUniquementAdresse->SetCheckedWithoutOnClick(!p.AdresseIPEcoute.empty());
   if (!ListeAdresses) {
     ContenuAdresses = new TContenuAffAdresseIP(FAcces.get());
-    FConteneur = New<TConteneurAdressesPublication>(this);
+    // Of what the address list tells, only its changes matter.
+    FConteneur = New<TConteneurListeSelecRelais>();
+    FConteneur->SurModification = [this] { SurModificationAdresses(); };
     ListeAdresses = TListeSelec::CreateStd(this, FConteneur.get());
     ListeAdresses->SetParent(PanelPCRListe);
     ListeAdresses->SetAlign(alClient);

@@ -35,7 +35,7 @@ class TNVSkinPanel;
 class TNVComboBox;
 class TListeSelec;
 class TContenuAffAdresseIP;
-class TConteneurAdressesPublication;
+class TConteneurListeSelecRelais;
 struct IServiceServeurSecondaire;
 
 NV_RESOURCESTRING(SConfigurationServeurHttp, u"Configuration du serveur HTTP");
@@ -199,7 +199,6 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   void Resize() override;
 
  private:
-  friend class TConteneurAdressesPublication;
   // The address list changed: the listening choices follow.
   void SurModificationAdresses();
   void ConfigurerListeAdresses();
@@ -229,7 +228,7 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   static bool SaisirChamp(TNVPanelEdit* AChamp, String& ATexte, bool AFiltreRacine);
 
   RefPtr<IAccesParametresPublication> FAcces;
-  RefPtr<TConteneurAdressesPublication> FConteneur;
+  RefPtr<TConteneurListeSelecRelais> FConteneur;
   uint32_t FNumero = 0;
   TypeEtatServeur FEtat = ES_Arrete;
   bool FAvecOptionsLocales = false;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/WinError.h"
+#include "platform/system/Processes.h"
 #include "platform/system/Ticks.h"
 
 namespace {
@@ -47,28 +48,9 @@ String LigneDeCommande(const std::vector<String>& AArguments) {
   String ligne;
   for (const String& argument : AArguments) {
     if (!ligne.empty()) ligne += u' ';
-    if (!argument.empty() && argument.find_first_of(u" \t\n\r\"") == String::npos) {
-      ligne += argument;
-      continue;
-    }
-    // Quoted: backslashes before a quote (or the closing quote) doubled, a quote escaped.
-    ligne += u'"';
-    size_t barres = 0;
-    for (char16_t c : argument) {
-      if (c == u'\\') {
-        ++barres;
-        continue;
-      }
-      if (c == u'"') {
-        ligne.append(barres * 2 + 1, u'\\');
-      } else {
-        ligne.append(barres, u'\\');
-      }
-      barres = 0;
-      ligne += c;
-    }
-    ligne.append(barres * 2, u'\\');
-    ligne += u'"';
+    // Bare when nothing in it needs the quotes.
+    const bool nu = !argument.empty() && argument.find_first_of(u" \t\n\r\"") == String::npos;
+    ligne += nu ? argument : QuoteCommandLineArgument(argument);
   }
   return ligne;
 }

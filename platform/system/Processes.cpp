@@ -354,3 +354,20 @@ std::vector<String> CommandLineToArgv(StringView line) {
   }
   return arguments;
 }
+
+String QuoteCommandLineArgument(StringView argument) {
+  String quoted = u"\"";
+  size_t backslashes = 0;
+  for (char16_t c : argument) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, u'\\');
+  quoted += u'"';
+  return quoted;
+}

@@ -63,3 +63,7 @@ String CurrentProcessImageName();
 // blanks separate, double quotes group, `\"` is a quote, 2n backslashes before
 // a quote are n backslashes (and the quote groups), `""` inside quotes is a quote.
 std::vector<String> CommandLineToArgv(StringView commandLine);
+// One argument written for a command line so that CommandLineToArgv gives it
+// back whole: in double quotes, a quote escaped, the backslashes before a
+// quote (or before the closing one) doubled.
+String QuoteCommandLineArgument(StringView argument);

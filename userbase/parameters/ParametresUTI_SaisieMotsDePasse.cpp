@@ -20,76 +20,61 @@ TypePolitiqueChangementMotDePassePerime PolitiqueDeOrdinal(int32_t AOrdinal) {
   return static_cast<TypePolitiqueChangementMotDePassePerime>(AOrdinal);
 }
 
+// The setters' protocol: a value unchanged does nothing; a new one is saved
+// for the open transactions, kept, and handed to the controller (the
+// parameter made by `AParametre`) unless it lets the change stand as it is.
+template <class T, class FabriqueParametre>
+void Modifier(TParametresBase& AParametres, T& AChamp, const T& AValeur, int32_t ACode,
+              FabriqueParametre AParametre) {
+  if (AValeur == AChamp) return;
+  AParametres.PreparerModification();
+  AChamp = AValeur;
+  if (!AParametres.ModificationAutorisee()) AParametres.NotifierModification(ACode, {AParametre()}, false);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Setters
 
 void TParametresSaisieMotsDePasse_::SetTailleMinMotDePasse(const int32_t& AValeur) {
-  if (AValeur == FTailleMinMotDePasse) return;
-  PreparerModification();
-  FTailleMinMotDePasse = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(CPSM_TailleMinMotDePasse, {CreerParametreInteger(AValeur, u"ATailleMinMotDePasse")}, false);
+  Modifier(*this, FTailleMinMotDePasse, AValeur, CPSM_TailleMinMotDePasse,
+           [&] { return CreerParametreInteger(AValeur, u"ATailleMinMotDePasse"); });
 }
 
 void TParametresSaisieMotsDePasse_::SetOptionsGenerationMotDePasse(const TypeOptionsGenerationMotDePasse& AValeur) {
-  if (AValeur == FOptionsGenerationMotDePasse) return;
-  PreparerModification();
-  FOptionsGenerationMotDePasse = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(
-        CPSM_OptionsGenerationMotDePasse,
-        {CreerParametreCardinal(TOptions::EnsembleEnCardinal(AValeur), u"AOptionsGenerationMotDePasse")}, false);
+  Modifier(*this, FOptionsGenerationMotDePasse, AValeur, CPSM_OptionsGenerationMotDePasse, [&] {
+    return CreerParametreCardinal(TOptions::EnsembleEnCardinal(AValeur), u"AOptionsGenerationMotDePasse");
+  });
 }
 
 void TParametresSaisieMotsDePasse_::SetDureeMaximumMotDePasse(const int32_t& AValeur) {
-  if (AValeur == FDureeMaximumMotDePasse) return;
-  PreparerModification();
-  FDureeMaximumMotDePasse = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(CPSM_DureeMaximumMotDePasse, {CreerParametreInteger(AValeur, u"ADureeMaximumMotDePasse")},
-                         false);
+  Modifier(*this, FDureeMaximumMotDePasse, AValeur, CPSM_DureeMaximumMotDePasse,
+           [&] { return CreerParametreInteger(AValeur, u"ADureeMaximumMotDePasse"); });
 }
 
 void TParametresSaisieMotsDePasse_::SetPolitiqueChangementMotDePassePerime(
     const TypePolitiqueChangementMotDePassePerime& AValeur) {
-  if (AValeur == FPolitiqueChangementMotDePassePerime) return;
-  PreparerModification();
-  FPolitiqueChangementMotDePassePerime = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(CPSM_PolitiqueChangementMotDePassePerime,
-                         {CreerParametreInteger(static_cast<int32_t>(AValeur), u"APolitiqueChangementMotDePassePerime")},
-                         false);
+  Modifier(*this, FPolitiqueChangementMotDePassePerime, AValeur, CPSM_PolitiqueChangementMotDePassePerime, [&] {
+    return CreerParametreInteger(static_cast<int32_t>(AValeur), u"APolitiqueChangementMotDePassePerime");
+  });
 }
 
 void TParametresSaisieMotsDePasse_::SetActiverEnvoiCodePINParSMS(const bool& AValeur) {
-  if (AValeur == FActiverEnvoiCodePINParSMS) return;
-  PreparerModification();
-  FActiverEnvoiCodePINParSMS = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(CPSM_ActiverEnvoiCodePINParSMS,
-                         {CreerParametreBooleen(AValeur, u"AActiverEnvoiCodePINParSMS")}, false);
+  Modifier(*this, FActiverEnvoiCodePINParSMS, AValeur, CPSM_ActiverEnvoiCodePINParSMS,
+           [&] { return CreerParametreBooleen(AValeur, u"AActiverEnvoiCodePINParSMS"); });
 }
 
 void TParametresSaisieMotsDePasse_::SetModesDoubleAuthentification(
     const TypeModesGestionDoubleAuthentification& AValeur) {
-  if (AValeur == FModesDoubleAuthentification) return;
-  PreparerModification();
-  FModesDoubleAuthentification = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(
-        CPSM_ModesDoubleAuthentification,
-        {CreerParametreCardinal(TModes::EnsembleEnCardinal(AValeur), u"AModesDoubleAuthentification")}, false);
+  Modifier(*this, FModesDoubleAuthentification, AValeur, CPSM_ModesDoubleAuthentification, [&] {
+    return CreerParametreCardinal(TModes::EnsembleEnCardinal(AValeur), u"AModesDoubleAuthentification");
+  });
 }
 
 void TParametresSaisieMotsDePasse_::SetAutoriserReInitialisationCodePIN(const bool& AValeur) {
-  if (AValeur == FAutoriserReInitialisationCodePIN) return;
-  PreparerModification();
-  FAutoriserReInitialisationCodePIN = AValeur;
-  if (!ModificationAutorisee())
-    NotifierModification(CPSM_AutoriserReInitialisationCodePIN,
-                         {CreerParametreBooleen(AValeur, u"AAutoriserReInitialisationCodePIN")}, false);
+  Modifier(*this, FAutoriserReInitialisationCodePIN, AValeur, CPSM_AutoriserReInitialisationCodePIN,
+           [&] { return CreerParametreBooleen(AValeur, u"AAutoriserReInitialisationCodePIN"); });
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "userbase/sessions/I_SessionUtilisateur.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
+#include "selection/list/ConteneurListeSelecRelais.h"
 #include "userscreens/profiles/ContenuAutorisationUtilisateur.h"
 
 using namespace forms;
@@ -99,20 +100,10 @@ class TInfoColonneListeProfilsUtilisateurs : public TNVInfoColonneSuppressionDef
 
 }  // namespace
 
-// The rights list's container: the list tells nothing the screen needs.
-class TConteneurListeAutorisations : public TAvecInterfaces<TObjetInterfacable, IContainerListeSelec> {
- public:
-  TConteneurListeAutorisations() : TAvecInterfaces(true) {}
-  void SurChangementSelection(IListeSelec*) override {}
-  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
-  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {}
-  void SurEditionEnCours(IListeSelec*, bool) override {}
-  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
-};
-
 namespace {
-RefPtr<TConteneurListeAutorisations>& ConteneurListeAutorisations() {
-  static RefPtr<TConteneurListeAutorisations> conteneur = New<TConteneurListeAutorisations>();
+// The rights list's container: the list tells nothing the screen needs.
+RefPtr<TConteneurListeSelecRelais>& ConteneurListeAutorisations() {
+  static RefPtr<TConteneurListeSelecRelais> conteneur = New<TConteneurListeSelecRelais>();
   return conteneur;
 }
 }  // namespace

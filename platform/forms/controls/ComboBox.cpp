@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include "platform/forms/controls/ItemMessages.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Bitmap.h"
@@ -537,30 +538,9 @@ void TCustomComboBox::Dispatch(TMessage& m) {
       }
       return;
     }
-    case CB_ADDSTRING:
-      m.Result = m.LParam ? items_.Add(*reinterpret_cast<const String*>(m.LParam)) : CB_ERR;
-      return;
-    case CB_INSERTSTRING: {
-      const int index = static_cast<int>(static_cast<intptr_t>(m.WParam));
-      if (!m.LParam) {
-        m.Result = CB_ERR;
-        return;
-      }
-      const int at = index < 0 ? items_.Count() : std::min(index, items_.Count());
-      items_.Insert(at, *reinterpret_cast<const String*>(m.LParam));
-      m.Result = at;
-      return;
-    }
-    case CB_DELETESTRING: {
-      const int index = static_cast<int>(m.WParam);
-      if (index < 0 || index >= items_.Count()) {
-        m.Result = CB_ERR;
-        return;
-      }
-      items_.Delete(index);
-      m.Result = items_.Count();
-      return;
-    }
+    case CB_ADDSTRING: m.Result = item_messages::Add(items_, m.LParam); return;
+    case CB_INSERTSTRING: m.Result = item_messages::Insert(items_, m.WParam, m.LParam); return;
+    case CB_DELETESTRING: m.Result = item_messages::Delete(items_, m.WParam); return;
     case CB_RESETCONTENT: items_.Clear(); return;
     case CB_GETCOUNT: m.Result = items_.Count(); return;
     case CB_GETCURSEL: m.Result = itemIndex_; return;

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 
+#include "platform/forms/controls/ItemMessages.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/ItemDelegate.h"
@@ -364,28 +365,9 @@ void TCustomListBox::Dispatch(TMessage& m) {
       m.Result = 1;
       return;
     }
-    case LB_ADDSTRING: m.Result = m.LParam ? items_.Add(*reinterpret_cast<const String*>(m.LParam)) : LB_ERR; return;
-    case LB_INSERTSTRING: {
-      const int index = static_cast<int>(static_cast<intptr_t>(m.WParam));
-      if (!m.LParam) {
-        m.Result = LB_ERR;
-        return;
-      }
-      const int at = index < 0 ? items_.Count() : std::min(index, items_.Count());
-      items_.Insert(at, *reinterpret_cast<const String*>(m.LParam));
-      m.Result = at;
-      return;
-    }
-    case LB_DELETESTRING: {
-      const int index = static_cast<int>(m.WParam);
-      if (index < 0 || index >= items_.Count()) {
-        m.Result = LB_ERR;
-        return;
-      }
-      items_.Delete(index);
-      m.Result = items_.Count();
-      return;
-    }
+    case LB_ADDSTRING: m.Result = item_messages::Add(items_, m.LParam); return;
+    case LB_INSERTSTRING: m.Result = item_messages::Insert(items_, m.WParam, m.LParam); return;
+    case LB_DELETESTRING: m.Result = item_messages::Delete(items_, m.WParam); return;
     case LB_RESETCONTENT: items_.Clear(); return;
     case LB_GETCOUNT: m.Result = items_.Count(); return;
     case LB_GETCURSEL: m.Result = multiSelect_ ? LB_ERR : ItemIndex(); return;

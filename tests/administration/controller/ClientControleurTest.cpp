@@ -166,6 +166,11 @@ std::string LireFichierNatif(const String& AChemin) {
   return contenu.str();
 }
 
+// What the user reads of a refused connection, as "title|text".
+const std::string kConnexionImpossible =
+    "|Une erreur réseau est survenue (\"Connexion impossible\").\r\n"
+    "Vérifiez les paramètres de communication et l'état des applications.";
+
 // The queued server messages of the entity, as "title|text".
 std::vector<std::string> MessagesServeur(TEntiteAdministrable* AEntite) {
   std::vector<std::string> messages;
@@ -223,6 +228,32 @@ class ClientControleur : public nvtest::TAdministrationEssai {
     AEntite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
     AEntite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
     AEntite->GestionConnexion()->SetPortTCPControleur(APort);
+  }
+  // The entity connects straight to a server on a loopback port.
+  static void ViserServeur(TEntiteRacine* AEntite, uint16_t APort) {
+    AEntite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
+    AEntite->GestionConnexion()->SetPortTCP(APort);
+  }
+  // The entity aims straight at a loopback port where nobody listens. Its
+  // search, switched on at its creation, makes the first attempt at once, a
+  // little later: the moment returned.
+  int64_t ViserSansPair(TEntiteRacine* AEntite, uint16_t APort) {
+    ViserServeur(AEntite, APort);
+    Maintenant += 5;
+    return Maintenant;
+  }
+  // The moments failed attempts came back (2 to 4).
+  std::vector<int64_t> Retours() const {
+    return Journal->Passages(ECC_DeconnecteDuControleur, ECC_ControleurTrouveOuDeconnecteDuServeur);
+  }
+  // An entity on screen, the controller's screens published, looking for its
+  // controller on a loopback port.
+  TEntitePossedee<TEntiteRacine> CreerAfficheeVersControleur(uint16_t APort) {
+    PublierEcransControleur();
+    TEntitePossedee<TEntiteRacine> entite = Creer();
+    entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+    ViserControleur(entite.get(), APort);
+    return entite;
   }
   void PublierEcransControleur() {
     EcransControleur = New<TEcransControleurEssai>();
@@ -296,22 +327,15 @@ TEST_F(ClientControleur, AdresseConnueSansPairReessayeeToutesLesQuinzeSecondes) 
   const uint16_t port = PortLibre();
   ASSERT_NE(port, 0);
   TEntitePossedee<TEntiteRacine> entite = Creer();
-  entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCP(port);
-  // The search was switched on at the entity's creation; the first attempt
-  // comes at once, a little later.
-  Maintenant += 5;
-  const int64_t debut = Maintenant;
+  const int64_t debut = ViserSansPair(entite.get(), port);
   const auto tentatives = [&] { return Journal->Passages(ECC_ControleurTrouveOuDeconnecteDuServeur, ECC_EnCoursDeConnexion); };
-  const auto retours = [&] { return Journal->Passages(ECC_DeconnecteDuControleur, ECC_ControleurTrouveOuDeconnecteDuServeur); };
-  ASSERT_TRUE(Attendre([&] { return retours().size() >= 2; })) << Journal->Decrire();
+  ASSERT_TRUE(Attendre([&] { return Retours().size() >= 2; })) << Journal->Decrire();
   EXPECT_EQ(tentatives(), std::vector<int64_t>{debut});
   EXPECT_TRUE(Journal->Contient(ECC_EnCoursDeConnexion, ECC_DeconnecteDuControleur)) << Journal->Decrire();
   // The refused connection's error reached the user.
   const std::vector<std::string> messages = MessagesServeur(entite.get());
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front(), "|Une erreur réseau est survenue (\"Connexion impossible\").\r\n"
-                              "Vérifiez les paramètres de communication et l'état des applications.");
+  EXPECT_EQ(messages.front(), kConnexionImpossible);
   EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnRecherche);
   entite->ActualiserActionConnexion(nullptr);
   EXPECT_EQ(entite->ActionConnexion()->Caption(), u"Interrompre");
@@ -321,14 +345,14 @@ TEST_F(ClientControleur, AdresseConnueSansPairReessayeeToutesLesQuinzeSecondes) 
   EXPECT_EQ(tentatives().size(), 1u);
   EXPECT_EQ(entite->Machine()->GetEtat(), ECC_ControleurTrouveOuDeconnecteDuServeur);
   Maintenant = debut + 15001;
-  ASSERT_TRUE(Attendre([&] { return retours().size() >= 3; }));
+  ASSERT_TRUE(Attendre([&] { return Retours().size() >= 3; }));
   EXPECT_EQ(tentatives(), (std::vector<int64_t>{debut, debut + 15001}));
   // 15 s after the previous attempt, not after the start.
   Maintenant = debut + 30001;
   Patienter(200);
   EXPECT_EQ(tentatives().size(), 2u);
   Maintenant = debut + 30002;
-  ASSERT_TRUE(Attendre([&] { return retours().size() >= 4; }));
+  ASSERT_TRUE(Attendre([&] { return Retours().size() >= 4; }));
   EXPECT_EQ(tentatives(), (std::vector<int64_t>{debut, debut + 15001, debut + 30002}));
 
   // "Interrompre" while waiting between two attempts stops the search.
@@ -347,19 +371,13 @@ TEST_F(ClientControleur, UneErreurReseauRepeteeEstDiteUneFois) {
   const uint16_t port = PortLibre();
   ASSERT_NE(port, 0);
   TEntitePossedee<TEntiteRacine> entite = Creer();
-  entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCP(port);
-  Maintenant += 5;
-  const int64_t debut = Maintenant;
-  const auto retours = [&] { return Journal->Passages(ECC_DeconnecteDuControleur, ECC_ControleurTrouveOuDeconnecteDuServeur); };
-  const std::string erreur = "|Une erreur réseau est survenue (\"Connexion impossible\").\r\n"
-                             "Vérifiez les paramètres de communication et l'état des applications.";
-  ASSERT_TRUE(Attendre([&] { return retours().size() >= 2; })) << Journal->Decrire();
-  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{erreur});
+  const int64_t debut = ViserSansPair(entite.get(), port);
+  ASSERT_TRUE(Attendre([&] { return Retours().size() >= 2; })) << Journal->Decrire();
+  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{kConnexionImpossible});
   for (int64_t tentative : {15001, 30002}) {
-    const size_t avant = retours().size();
+    const size_t avant = Retours().size();
     Maintenant = debut + tentative;
-    ASSERT_TRUE(Attendre([&] { return retours().size() > avant; })) << Journal->Decrire();
+    ASSERT_TRUE(Attendre([&] { return Retours().size() > avant; })) << Journal->Decrire();
     EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{}) << "tentative à " << tentative << " ms";
   }
   // Another port: its refusal is news.
@@ -367,10 +385,10 @@ TEST_F(ClientControleur, UneErreurReseauRepeteeEstDiteUneFois) {
   while (autre == port) autre = PortLibre();
   ASSERT_NE(autre, 0);
   entite->GestionConnexion()->SetPortTCP(autre);
-  const size_t avant = retours().size();
+  const size_t avant = Retours().size();
   Maintenant = debut + 60000;
-  ASSERT_TRUE(Attendre([&] { return retours().size() > avant; })) << Journal->Decrire();
-  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{erreur});
+  ASSERT_TRUE(Attendre([&] { return Retours().size() > avant; })) << Journal->Decrire();
+  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{kConnexionImpossible});
 }
 
 // The answers of a login through the dialog: refused ones stop the search
@@ -583,8 +601,7 @@ TEST_F(ClientControleur, PairIncompatibleBloqueLaRechercheJusquAuChangement) {
   EXPECT_EQ(messages[0], "Télécharger la version compatible|" + premiere + " - FR\r\nServeur 2026.0.0.0 - IT");
 
   // Blocked: a pass through 2 goes to 0, then rests in 1, whatever the address.
-  entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCP(PortLibre());
+  ViserServeur(entite.get(), PortLibre());
   EXPECT_FALSE(entite->Machine()->GetRechercheBloquee()) << "another address lifts the block";
   entite->Machine()->SetRechercheBloquee(true);
   entite->GestionConnexion()->SetPortTCP(entite->GestionConnexion()->GetPortTCP());
@@ -607,8 +624,7 @@ TEST_F(ClientControleur, PairIncompatibleBloqueLaRechercheJusquAuChangement) {
 // user connection is refused until the delay has passed.
 TEST_F(ClientControleur, AdresseBlacklisteeRefuseLaConnexionPendantLeDelai) {
   TEntitePossedee<TEntiteRacine> entite = Creer();
-  entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCP(PortLibre());
+  ViserServeur(entite.get(), PortLibre());
   entite->Machine()->SetActif(false);
   // Other modes are the handler's.
   entite->Module()->SurDeconnexionOrdonnee(3, MDA_DeconnexionParAdministrateur, 60000);
@@ -679,10 +695,7 @@ namespace {
 TEST_F(ClientControleur, LoginAuControleurSurTcp) {
   nvtest::TServeurEssaiAdministration serveur({"--port-tcp", "0", "--compte-controleur", "jdupont:Mot de passe 1"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
-  PublierEcransControleur();
-  TEntitePossedee<TEntiteRacine> entite = Creer();
-  entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
-  ViserControleur(entite.get(), serveur.PortTcp());
+  TEntitePossedee<TEntiteRacine> entite = CreerAfficheeVersControleur(serveur.PortTcp());
   const auto saisir = [&](const char16_t* AMotDePasse) {
     EXPECT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
     ASSERT_TRUE(EcransControleur->Dialogue);
@@ -771,10 +784,7 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
 TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
   nvtest::TServeurEssaiAdministration serveur({"--port-tcp", "0"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
-  PublierEcransControleur();
-  TEntitePossedee<TEntiteRacine> entite = Creer();
-  entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
-  ViserControleur(entite.get(), serveur.PortTcp());
+  TEntitePossedee<TEntiteRacine> entite = CreerAfficheeVersControleur(serveur.PortTcp());
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
   ASSERT_TRUE(EcransControleur->Dialogue);
   const RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);

@@ -30,6 +30,7 @@ namespace {
 
 using essai_admin_ecrans::EcransAdminWindows;
 using essai_admin_ecrans::FicheAdminEssai;
+using essai_admin_ecrans::RequeteAdmin;
 
 // The middle of a cell of a list panel's grid (grid rows, titles included).
 forms::TPoint MilieuCelluleEdition(TNVSkinListe* liste, int colonne, int ligneGrille) {
@@ -146,11 +147,8 @@ RefPtr<ICertificat> CertificatServeurDansMagasin(const std::string& noms) {
 TEST(FrameReservationsEdition, UnPrefixeSaisiSurLaLigneDeCreationEstReserve) {
   EcransAdminWindows e;
   e.Reserver(u"http://+:8080/autre/", u"D:(A;;GX;;;BU)");
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(RequeteAdmin({cawServeurHttp})));
   TNVSkinListe* liste = f.frame->ListeReservations();
   const int ligneCreation = liste->FixedRows() - 1;
 
@@ -218,11 +216,8 @@ TEST(FrameReservationsEdition, LesDroitsDUneReservationDansLEditeurDAcces) {
   e.Reserver(u"http://+:8097/droits/", u"D:(A;;GA;;;BU)");
   auto editeur = New<TEditeurDroitsEssaiAdmin>();
   TSingletonDictionnaireExtensions::AjouterExtensions({IEditeurSecuriteWindows::IID}, editeur->InterfaceDeBase());
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(RequeteAdmin({cawServeurHttp})));
   TNVSkinListe* liste = f.frame->ListeReservations();
   ASSERT_EQ(f.frame->Reservations().size(), 1u);
 
@@ -260,11 +255,8 @@ TEST(FrameReservationsEdition, LeCertificatDUneLiaisonMontreOuIntrouvable) {
   absente.MasqueReseau = TypeLiaisonCertificat::Adresse(u"0.0.0.0", 8452);
   TAdminConfigHttp().CreerLiaisonCertificat(absente);
 
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(RequeteAdmin({cawServeurHttp})));
   f.frame->Onglets()->SetActivePage(f.frame->OngletLiaisons());
   essai_forms::Pomper();
   e.messages.notes->Notes.clear();
@@ -292,11 +284,8 @@ TEST(FrameReservationsEdition, UneLiaisonPourUnHoteQueLeCertificatNIdentifiePas)
   e.ViderLiaisons();
   DialoguesEnregistres d;
   d.dialogues->Certificat = CertificatServeurDansMagasin("DNS:*.exemple.fr");
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(RequeteAdmin({cawServeurHttp})));
   // The store here binds by host name (SNI).
   ASSERT_TRUE(f.frame->CbHote()->Enabled());
   f.frame->Onglets()->SetActivePage(f.frame->OngletLiaisons());

@@ -131,6 +131,19 @@ struct FicheAdminEssai {
     fiche->Show();
     essai_forms::Pomper();
   }
+  // The frame initialised for the request, then shown; false when it refused it.
+  [[nodiscard]] bool Ouvrir(const TypeParamConfigAdminWindows& ARequete) {
+    if (!frame->Initialiser(ARequete, nullptr, nullptr)) return false;
+    Montrer();
+    return true;
+  }
 };
+
+// A request for these pages, nothing else asked.
+inline TypeParamConfigAdminWindows RequeteAdmin(TypeAffichagesConfigAdminWindows AAffichages) {
+  TypeParamConfigAdminWindows r;
+  r.Affichages = AAffichages;
+  return r;
+}
 
 }  // namespace essai_admin_ecrans

@@ -34,6 +34,7 @@ using essai_forms::Pomper;
 namespace {
 
 using essai_admin_ecrans::FicheAdminEssai;
+using essai_admin_ecrans::RequeteAdmin;
 using essai_admin_ecrans::EcransAdminWindows;
 
 // Clicks the middle of a data row of a list panel, with Ctrl when asked.
@@ -76,12 +77,10 @@ TEST(FrameConfigAdminWindows, UnPrefixeDejaReserveEstSelectionneEtSignale) {
   EcransAdminWindows e;
   e.Reserver(u"http://+:8091/norvane/", u"D:(A;;GX;;;BU)");
   e.Reserver(u"http://+:8080/autre/", u"D:(A;;GX;;;BU)");
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
+  TypeParamConfigAdminWindows r = RequeteAdmin({cawServeurHttp});
   r.UrlAReserver = u"http://+:8091/norvane/";
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(r));
   // The message shows once the initialisation returned.
   EXPECT_EQ(e.messages.Textes(), (std::vector<String>{u"Le préfixe d'URL http://+:8091/norvane/ est déjà réservé."}));
   TNVSkinListe* liste = f.frame->ListeReservations();
@@ -112,13 +111,11 @@ TEST(FrameConfigAdminWindows, UnNonAdministrateurNePeutQueConsulter) {
   EcransAdminWindows e;
   e.NonAdministrateur();
   e.Reserver(u"http://+:8092/norvane/", u"D:(A;;GX;;;BU)");
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp, cawServices};
+  TypeParamConfigAdminWindows r = RequeteAdmin({cawServeurHttp, cawServices});
   r.UrlAReserver = u"http://+:8092/norvane/";
   FicheAdminEssai f;
   EXPECT_FALSE(f.frame->EstAdministrateur());
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(r));
   EXPECT_EQ(e.messages.Textes(),
             (std::vector<String>{
                 u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les consulter."}));
@@ -154,11 +151,8 @@ TEST(FrameConfigAdminWindows, LesDeuxLiaisonsParDefautParUnClic) {
   dialogues->Certificat = nvtest::AvecCle(client);
   TSingletonDictionnaireExtensions::AjouterExtensions({IDialoguesCertificats::IID},
                                                       static_cast<IDialoguesCertificats*>(dialogues.get()));
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(RequeteAdmin({cawServeurHttp})));
   f.frame->Onglets()->SetActivePage(f.frame->OngletLiaisons());
   Pomper();
   EXPECT_TRUE(f.frame->CbDefautIpV4()->Checked());
@@ -220,11 +214,8 @@ TEST(FrameConfigAdminWindows, UneSelectionDUnServiceDemarreEtDUnArrete) {
   EcransAdminWindows e;
   e.InstallerService(u"NvEcranA", u"Service A", true);
   e.InstallerService(u"NvEcranB", u"Service B", false);
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServices};
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(RequeteAdmin({cawServices})));
   EXPECT_FALSE(f.frame->OngletReservations()->TabVisible());
   EXPECT_EQ(f.frame->Onglets()->ActivePage(), f.frame->OngletServices());
   ASSERT_EQ(f.frame->Services().size(), 2u);
@@ -262,8 +253,7 @@ TEST(FrameConfigAdminWindows, UneSelectionDUnServiceDemarreEtDUnArrete) {
 
 TEST(FrameConfigAdminWindows, F5EtFermerDansLaFicheSkinnee) {
   EcransAdminWindows e;
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp, cawServices};
+  TypeParamConfigAdminWindows r = RequeteAdmin({cawServeurHttp, cawServices});
   r.Titre = u"Administration Windows";
   auto fiche = std::make_unique<TFicheConfigAdminWindowsSkinnee>(nullptr);
   ASSERT_TRUE(fiche->Initialiser(r, nullptr, nullptr));
@@ -288,8 +278,7 @@ TEST(FrameConfigAdminWindows, LaFermetureVerifieLaLiaisonDuPortHttps) {
   EcransAdminWindows e;
   e.ViderLiaisons();
   e.Reserver(u"https://+:8444/securise/", u"D:(A;;GX;;;BU)");
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
+  TypeParamConfigAdminWindows r = RequeteAdmin({cawServeurHttp});
   r.UrlAReserver = u"https://+:8444/securise/";
   auto fiche = std::make_unique<TFicheConfigAdminWindowsSkinnee>(nullptr);
   ASSERT_TRUE(fiche->Initialiser(r, nullptr, nullptr));
@@ -326,14 +315,12 @@ TEST(FrameConfigAdminWindows, LHoteDeLaPublicationEstProposePourUneLiaisonSni) {
   for (const Cas& c : cas) {
     EcransAdminWindows e;
     if (!c.Administrateur) e.NonAdministrateur();
-    TypeParamConfigAdminWindows r;
-    r.Affichages = {cawServeurHttp};
+    TypeParamConfigAdminWindows r = RequeteAdmin({cawServeurHttp});
     r.HotePourLiaisonSni = c.Hote;
     FicheAdminEssai f;
     // The host's binding exists on this system.
     ASSERT_EQ(f.frame->CbHote()->Enabled(), c.Administrateur) << c.Nom;
-    ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-    f.Montrer();
+    ASSERT_TRUE(f.Ouvrir(r));
     EXPECT_EQ(f.frame->EdHote()->Text(), c.Attendu) << c.Nom;
     EXPECT_EQ(f.frame->CbHote()->Checked(), !c.Attendu.empty()) << c.Nom;
     // Checked, the host may be changed and the button counts its binding.
@@ -349,12 +336,10 @@ TEST(FrameConfigAdminWindows, LignesDesReservationsSelonLeursDroitsEtFiltreesEnV
   EcransAdminWindows e;
   e.Reserver(u"http://+:8080/norvane/", u"D:(A;;GX;;;BU)(A;;GW;;;BA)(A;;GA;;;SY)");
   e.Reserver(u"http://+:80/autre/", u"D:(A;;GX;;;WD)");
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
+  TypeParamConfigAdminWindows r = RequeteAdmin({cawServeurHttp});
   r.FiltreReservations = u"/norvane/";
   FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(r));
   TNVSkinListe* liste = f.frame->ListeReservations();
   TNorvaneListe* g = liste->Liste();
   liste->ViderSelection();

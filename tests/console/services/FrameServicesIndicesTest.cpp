@@ -15,11 +15,8 @@ TEST(FrameServicesIndices, LIndiceDUneCelluleDeServiceEstSonTexte) {
   essai_admin_ecrans::EcransAdminWindows e;
   e.InstallerService(u"NvIndiceA", u"Indice A", true);
   e.InstallerService(u"NvIndiceB", u"Indice B", false);
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServices};
   essai_admin_ecrans::FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(essai_admin_ecrans::RequeteAdmin({cawServices})));
   TNVSkinListe* liste = f.frame->ListeServices();
   ASSERT_EQ(f.frame->Services().size(), 2u);
   struct Cas {
@@ -69,11 +66,8 @@ TEST(FrameServicesIndices, LeTexteGlisseDUneReservationEtDUneLiaison) {
   const RefPtr<ICertificat> certificat =
       OuvrirMagasinCertificats(u"MY", true)->Ajouter(nvtest::AvecCle(nvtest::CreerCertificat(o)).get(), u"");
   e.Lier(certificat.get(), 8454);
-  TypeParamConfigAdminWindows r;
-  r.Affichages = {cawServeurHttp};
   essai_admin_ecrans::FicheAdminEssai f;
-  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
-  f.Montrer();
+  ASSERT_TRUE(f.Ouvrir(essai_admin_ecrans::RequeteAdmin({cawServeurHttp})));
   TNVSkinListe* reservations = f.frame->ListeReservations();
   EXPECT_EQ(reservations->TitreGlisser({0, reservations->FixedRows()}), u"http://+:8098/glisse/");
   EXPECT_EQ(reservations->TitreGlisser({1, reservations->FixedRows()}), u"http://+:8098/glisse/");

@@ -196,21 +196,37 @@ TEST(FrameConfigMaj, DerniereVersionResteApresChaqueModification) {
   EXPECT_EQ(service.Attendre(client.Base.Attente.get(), "APPEL ChangerOptionsMaj 7"), "APPEL ChangerOptionsMaj 7 60");
 }
 
-TEST(FrameConfigMaj, UneHeureTapeeCommeSeptHeuresTrenteDonne450) {
+// The dialog over a client that updates automatically at a fixed hour,
+// 02h00, connected to the fake service.
+class FrameConfigMajHeureFixe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(service.Pret());
+    client = std::make_unique<TClientGraphiqueEssai>(ParamMaj({osmMajAutomatique, osmMajHeureFixe}, true, 120));
+    d = std::make_unique<DialogueMajEssai>(client->Client.get());
+    f = d->frame;
+  }
+  // Clicks the hour and types `ATexte` in its editor: true once typed.
+  bool TaperHeure(std::u16string ATexte) {
+    SaisieDiffereeMaj saisie(std::move(ATexte));
+    essai_forms::Cliquer(f->EditHeure(), 10, 10);
+    Pomper();
+    return saisie.Joue();
+  }
+
   TServiceMajEssai service;
-  ASSERT_TRUE(service.Pret());
   essai_maj::MessagesMaj messages;
-  TClientGraphiqueEssai client(ParamMaj({osmMajAutomatique, osmMajHeureFixe}, true, 120));
-  DialogueMajEssai d(client.Client.get());
-  TFrameConfigMaj* f = d.frame;
-  SaisieDiffereeMaj saisie(u"07:30");
-  essai_forms::Cliquer(f->EditHeure(), 10, 10);
-  Pomper();
-  EXPECT_TRUE(saisie.Joue());
+  std::unique_ptr<TClientGraphiqueEssai> client;
+  std::unique_ptr<DialogueMajEssai> d;
+  TFrameConfigMaj* f = nullptr;
+};
+
+TEST_F(FrameConfigMajHeureFixe, UneHeureTapeeCommeSeptHeuresTrenteDonne450) {
+  EXPECT_TRUE(TaperHeure(u"07:30"));
   EXPECT_EQ(f->HeureMaj(), 450);
-  EXPECT_EQ(client.Client->GetParam().HeureMaj, 450);
+  EXPECT_EQ(client->Client->GetParam().HeureMaj, 450);
   EXPECT_EQ(f->EditHeure()->Caption(), u"07h30");
-  EXPECT_EQ(service.Attendre(client.Base.Attente.get(), "APPEL ChangerOptionsMaj 3 450"),
+  EXPECT_EQ(service.Attendre(client->Base.Attente.get(), "APPEL ChangerOptionsMaj 3 450"),
             "APPEL ChangerOptionsMaj 3 450");
   EXPECT_TRUE(messages.Textes().empty());
 }
@@ -218,29 +234,13 @@ TEST(FrameConfigMaj, UneHeureTapeeCommeSeptHeuresTrenteDonne450) {
 // An hour edited back to what it was (typed again, or restored after a
 // refused one such as "25h99") sends nothing: the server would note a change
 // that did not happen.
-TEST(FrameConfigMaj, UneHeureInchangeeNEnvoieRien) {
-  TServiceMajEssai service;
-  ASSERT_TRUE(service.Pret());
-  essai_maj::MessagesMaj messages;
-  TClientGraphiqueEssai client(ParamMaj({osmMajAutomatique, osmMajHeureFixe}, true, 120));
-  DialogueMajEssai d(client.Client.get());
-  TFrameConfigMaj* f = d.frame;
-  {
-    SaisieDiffereeMaj saisie(u"02:00");
-    essai_forms::Cliquer(f->EditHeure(), 10, 10);
-    Pomper();
-    ASSERT_TRUE(saisie.Joue());
-  }
+TEST_F(FrameConfigMajHeureFixe, UneHeureInchangeeNEnvoieRien) {
+  ASSERT_TRUE(TaperHeure(u"02:00"));
   EXPECT_EQ(f->HeureMaj(), 120);
   EXPECT_EQ(f->EditHeure()->Caption(), u"02h00");
   // A real change then goes, alone.
-  {
-    SaisieDiffereeMaj saisie(u"07:30");
-    essai_forms::Cliquer(f->EditHeure(), 10, 10);
-    Pomper();
-    ASSERT_TRUE(saisie.Joue());
-  }
-  EXPECT_EQ(service.Attendre(client.Base.Attente.get(), "APPEL ChangerOptionsMaj 3 450"),
+  ASSERT_TRUE(TaperHeure(u"07:30"));
+  EXPECT_EQ(service.Attendre(client->Base.Attente.get(), "APPEL ChangerOptionsMaj 3 450"),
             "APPEL ChangerOptionsMaj 3 450");
   EXPECT_EQ(service.Compter("APPEL ChangerOptionsMaj"), 1);
   EXPECT_TRUE(messages.Textes().empty());
