@@ -434,12 +434,29 @@ void TFormePrincipaleAdminServeur::InitialiserPersonnalisation(
     FImageProduit->SetHeight(0);
   }
 
+  PrendreTailleMinimaleProduit();
+}
+
+TRect TFormePrincipaleAdminServeur::ZoneDeTravail() const {
+  TMonitor* ecran = Monitor();
+  return ecran ? ecran->WorkareaRect() : Screen()->WorkAreaRect();
+}
+
+namespace {
+// A size kept within a limit of the screen (none known: as it is).
+int Plafonner(int ATaille, int ALimite) { return ALimite > 0 ? std::min(ATaille, ALimite) : ATaille; }
+}  // namespace
+
+void TFormePrincipaleAdminServeur::PrendreTailleMinimaleProduit() {
+  const TRect zone = ZoneDeTravail();
   if (FHauteurMin > 0) {
-    SetHeight(FHauteurMin);
+    Constraints().SetMinHeight(0);
+    SetHeight(Plafonner(FHauteurMin, zone.Height()));
     Constraints().SetMinHeight(Height());
   }
   if (FLargeurMin > 0) {
-    SetWidth(FLargeurMin);
+    Constraints().SetMinWidth(0);
+    SetWidth(Plafonner(FLargeurMin, zone.Width()));
     Constraints().SetMinWidth(Width());
   }
 }
@@ -525,8 +542,9 @@ void TFormePrincipaleAdminServeur::AjusterTailleMinimale() {
       FPanelBordure->Height() + FPanelBandeauServeur->Height() + std::max(onglets + echelle(8), echelle(240));
 
   const int cadreL = Width() - ClientWidth(), cadreH = Height() - ClientHeight();
-  Constraints().SetMinWidth(std::max(FLargeurMin, largeur + cadreL));
-  Constraints().SetMinHeight(std::max(FHauteurMin, hauteur + cadreH));
+  const TRect zone = ZoneDeTravail();
+  Constraints().SetMinWidth(Plafonner(std::max(FLargeurMin, largeur + cadreL), zone.Width()));
+  Constraints().SetMinHeight(Plafonner(std::max(FHauteurMin, hauteur + cadreH), zone.Height()));
 }
 
 // ---- What the window does for its active entity
@@ -706,16 +724,7 @@ void TFormePrincipaleAdminServeur::BoutonDemarrerClick(TObject*) {
 void TFormePrincipaleAdminServeur::TrayIconDblClick(TObject*) {
   FTrayIcon->SetVisible(false);
   TNVFenetrePrincipaleCommune::Restaurer();
-  if (FHauteurMin > 0) {
-    Constraints().SetMinHeight(0);
-    SetHeight(FHauteurMin);
-    Constraints().SetMinHeight(Height());
-  }
-  if (FLargeurMin > 0) {
-    Constraints().SetMinWidth(0);
-    SetWidth(FLargeurMin);
-    Constraints().SetMinWidth(Width());
-  }
+  PrendreTailleMinimaleProduit();
   Show();
   BringToFront();
 }
