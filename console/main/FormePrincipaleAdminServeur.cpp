@@ -545,6 +545,25 @@ void TFormePrincipaleAdminServeur::AjusterTailleMinimale() {
   const TRect zone = ZoneDeTravail();
   Constraints().SetMinWidth(Plafonner(std::max(FLargeurMin, largeur + cadreL), zone.Width()));
   Constraints().SetMinHeight(Plafonner(std::max(FHauteurMin, hauteur + cadreH), zone.Height()));
+  GarderDansLaZoneDeTravail();
+}
+
+void TFormePrincipaleAdminServeur::GarderDansLaZoneDeTravail() {
+  if (!Visible() || WindowState() != wsNormal) return;
+  const TRect zone = ZoneDeTravail();
+  // A window manager frames the window a moment after it shows: its frame
+  // then known, the window takes its size and place again with it.
+  const TRect cadre = FrameMargins();
+  const bool cadreNouveau = cadre != FCadreConnu;
+  FCadreConnu = cadre;
+  if (zone.IsEmpty() || (!cadreNouveau && Width() <= zone.Width() && Height() <= zone.Height())) return;
+  const int largeur = std::min(Width(), zone.Width()), hauteur = std::min(Height(), zone.Height());
+  const int gauche = std::clamp(Left(), zone.Left, zone.Right - largeur);
+  const int haut = std::clamp(Top(), zone.Top, zone.Bottom - hauteur);
+  if (gauche != Left() || haut != Top() || largeur != Width() || hauteur != Height())
+    SetBounds(gauche, haut, largeur, hauteur);
+  else
+    UpdateWindowGeometry();
 }
 
 // ---- What the window does for its active entity

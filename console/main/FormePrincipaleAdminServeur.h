@@ -203,6 +203,9 @@ class TFormePrincipaleAdminServeur
   forms::TRect ZoneDeTravail() const;
   // The window at the product's minimum size, kept inside the work area.
   void PrendreTailleMinimaleProduit();
+  // Once shown, the window within the work area, frame included (its size
+  // and place taken again once a window manager's frame is known).
+  void GarderDansLaZoneDeTravail();
   void CreerControles();
   void CreerMenu();
   void CmdQuitterClick(forms::TObject* ASender);
@@ -243,6 +246,8 @@ class TFormePrincipaleAdminServeur
   TypeAffichagesConfigAdminWindows FPagesAdminWindows;
   int32_t FLargeurMin = 0;
   int32_t FHauteurMin = 0;
+  // The frame the window last took its size and place with.
+  forms::TRect FCadreConnu;
   bool FBarreInitialisee = false;
   String FIdentifiantFicheDemarrer;
   bool FImageVerrouillageAffichee = false;

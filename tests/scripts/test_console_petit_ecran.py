@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """The console on a laptop's screen under a desktop's panel: 1366 x 768, a
-panel along the bottom edge (a dock window reserving its strip), and the
+panel along the bottom edge (a dock window reserving its strip) and the
 work area the desktop publishes on the root window (_NET_WORKAREA, the
 screen less the panel, where Qt reads it). On an X server of its own
-(Xvfb, no window manager: the window stands where the console puts it, at
-the size it asks), against the demonstration server:
+(Xvfb), against the demonstration server:
 
-1. On 1366 x 768 with a 48-pixel panel, the main window stands inside the
-   work area: its menu bar takes a click ("Fichier" opens), and so does the
+1. On 1366 x 768 with a 48-pixel panel and no window manager (the work
+   area published by the scenario; the window stands where the console
+   puts it, at the size it asks), the main window stands inside the work
+   area: its menu bar takes a click ("Fichier" opens), and so does the
    lowest command of its tallest tab (the journal's "send to the
    assistance" button, under its list, opens the mail to the assistance),
    above the panel, with real X input.
-2. On 1920 x 1080 with the same panel, the window keeps the product's
-   minimum size, 1110 x 750.
+2. The same under a window manager (openbox, which publishes the work area
+   from the panel's strip and frames the window): the window, its frame
+   and title bar included, stands inside the work area.
+3. On 1920 x 1080 under the window manager, the window, frame included,
+   keeps the product's minimum size, 1110 x 750.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder), a
 folder for each case.
@@ -94,26 +98,54 @@ class PanneauX:
             self.connexion = None
 
 
+def entiers(texte):
+    """The numbers of an xprop answer's value."""
+    return [int(n) for n in re.findall(r"-?\d+", texte.partition("=")[2])]
+
+
 class PetitEcran(ScenarioPasAPas):
     def setUp(self):
         # A folder of screenshots for each case.
         self.SORTIES = os.path.join(SORTIES, self._testMethodName.removeprefix("test_"))
         super().setUp()
 
-    def bureau(self, largeur, hauteur):
-        """An X server of that size, a panel along its bottom edge and the
-        work area published as a desktop does it; the work area (x, y,
-        width, height)."""
+    def bureau(self, largeur, hauteur, gestionnaire):
+        """An X server of that size with a panel along its bottom edge, and
+        the work area a desktop publishes then. With `gestionnaire`, a window
+        manager (openbox) frames the windows and publishes the work area
+        from the strip the panel reserves; without, the scenario publishes
+        it and the windows stand where the console puts them, at the size it
+        asks. The work area (x, y, width, height)."""
         # The scenario's X server is the screen asked for.
         self.x.arreter()
         self.x = ServeurX(largeur, hauteur)
         self.addCleanup(self.x.arreter)
+        zone = [0, 0, largeur, hauteur - HAUTEUR_PANNEAU]
+        env = self.x.env(os.environ)
         panneau = PanneauX(self.x.display, largeur, hauteur, HAUTEUR_PANNEAU)
         self.addCleanup(panneau.fermer)
-        zone = [0, 0, largeur, hauteur - HAUTEUR_PANNEAU]
-        subprocess.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
-                        ", ".join(map(str, zone))], env=self.x.env(os.environ), check=True, timeout=10)
+        if gestionnaire:
+            # Started after the panel, it takes it with the windows already
+            # there (a panel mapped while it sets itself up may be missed).
+            self.processus.append(subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            attendre(lambda: entiers(self.xprop("-root", "_NET_WORKAREA"))[:4] == zone, 10,
+                     lambda: "openbox ne retire pas le panneau de la zone de travail "
+                             f"({self.xprop('-root', '_NET_WORKAREA')})")
+        else:
+            subprocess.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                            ", ".join(map(str, zone))], env=env, check=True, timeout=10)
         return zone
+
+    def xprop(self, *arguments):
+        return subprocess.run(["xprop", *arguments], env=self.x.env(os.environ), capture_output=True, text=True,
+                              timeout=10).stdout
+
+    def cadre(self, fenetre):
+        """The window with its window manager's frame, if any: (x, y, width, height)."""
+        gauche, droite, haut, bas = entiers(self.xprop("-id", fenetre, "_NET_FRAME_EXTENTS")) or [0, 0, 0, 0]
+        x, y, largeur, hauteur = self.geometrie(fenetre)
+        return x - gauche, y - haut, largeur + gauche + droite, hauteur + haut + bas
 
     def geometrie(self, fenetre):
         """The window's area on the screen (x, y, width, height), as the X
@@ -139,13 +171,20 @@ class PetitEcran(ScenarioPasAPas):
                         lambda: f"{texte} : rien ne s'est ouvert ({self.echec(texte)()})")[0]
 
     def test_sur_1366_x_768_sous_un_panneau_chaque_commande_est_atteinte(self):
-        zone = self.bureau(1366, 768)
+        self.chaque_commande_atteinte(False)
+
+    def test_sous_un_gestionnaire_de_fenetres_aussi(self):
+        self.chaque_commande_atteinte(True)
+
+    def chaque_commande_atteinte(self, gestionnaire):
+        zone = self.bureau(1366, 768, gestionnaire)
         fenetre, (gx, gy, largeur, hauteur) = self.console()
         image, chemin = self.capture_stable(self.nom("fenetre-principale"), lambda i: True, 10, "")
-        self.assertTrue(gx >= zone[0] and gy >= zone[1] and gx + largeur <= zone[0] + zone[2] and
-                        gy + hauteur <= zone[1] + zone[3],
-                        f"la fenêtre principale ({gx}, {gy}, {largeur} x {hauteur}) déborde de la zone de travail "
-                        f"{zone} : sa barre de menus ou son bas hors d'atteinte (capture : {chemin})")
+        cx, cy, cl, ch = self.cadre(fenetre)
+        self.assertTrue(cx >= zone[0] and cy >= zone[1] and cx + cl <= zone[0] + zone[2] and
+                        cy + ch <= zone[1] + zone[3],
+                        f"la fenêtre principale, cadre compris ({cx}, {cy}, {cl} x {ch}), déborde de la zone de "
+                        f"travail {zone} : sa barre de titre, de menus ou son bas hors d'atteinte (capture : {chemin})")
         self.assertEqual(pixel(image, 5, 768 - HAUTEUR_PANNEAU // 2), COULEUR_PANNEAU,
                          f"le panneau ne se voit pas au bas de l'écran (capture : {chemin})")
 
@@ -179,12 +218,14 @@ class PetitEcran(ScenarioPasAPas):
         self.assertRegex(titre, "(?i)assistance", f"« {titre} » s'est ouvert au lieu du courrier à l'assistance")
 
     def test_sur_1920_x_1080_la_fenetre_garde_sa_taille_minimale(self):
-        zone = self.bureau(1920, 1080)
-        _, (gx, gy, largeur, hauteur) = self.console()
+        zone = self.bureau(1920, 1080, True)
+        fenetre, _ = self.console()
         _, chemin = self.capture_stable(self.nom("fenetre-principale"), lambda i: True, 10, "")
-        self.assertEqual((largeur, hauteur), (1110, 750),
-                         f"la fenêtre principale n'a pas la taille minimale du produit (capture : {chemin})")
-        self.assertTrue(gy >= zone[1] and gy + hauteur <= zone[1] + zone[3],
+        cx, cy, cl, ch = self.cadre(fenetre)
+        self.assertEqual((cl, ch), (1110, 750),
+                         f"la fenêtre principale, cadre compris, n'a pas la taille minimale du produit "
+                         f"(capture : {chemin})")
+        self.assertTrue(cy >= zone[1] and cy + ch <= zone[1] + zone[3],
                         f"la fenêtre principale sort de la zone de travail (capture : {chemin})")
 
 
