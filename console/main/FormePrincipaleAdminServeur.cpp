@@ -434,12 +434,29 @@ void TFormePrincipaleAdminServeur::InitialiserPersonnalisation(
     FImageProduit->SetHeight(0);
   }
 
+  PrendreTailleMinimaleProduit();
+}
+
+TRect TFormePrincipaleAdminServeur::ZoneDeTravail() const {
+  TMonitor* ecran = Monitor();
+  return ecran ? ecran->WorkareaRect() : Screen()->WorkAreaRect();
+}
+
+namespace {
+// A size kept within a limit of the screen (none known: as it is).
+int Plafonner(int ATaille, int ALimite) { return ALimite > 0 ? std::min(ATaille, ALimite) : ATaille; }
+}  // namespace
+
+void TFormePrincipaleAdminServeur::PrendreTailleMinimaleProduit() {
+  const TRect zone = ZoneDeTravail();
   if (FHauteurMin > 0) {
-    SetHeight(FHauteurMin);
+    Constraints().SetMinHeight(0);
+    SetHeight(Plafonner(FHauteurMin, zone.Height()));
     Constraints().SetMinHeight(Height());
   }
   if (FLargeurMin > 0) {
-    SetWidth(FLargeurMin);
+    Constraints().SetMinWidth(0);
+    SetWidth(Plafonner(FLargeurMin, zone.Width()));
     Constraints().SetMinWidth(Width());
   }
 }
@@ -531,8 +548,28 @@ void TFormePrincipaleAdminServeur::AjusterTailleMinimale() {
       FPanelBordure->Height() + FPanelBandeauServeur->Height() + std::max(onglets + echelle(8), echelle(240));
 
   const int cadreL = Width() - ClientWidth(), cadreH = Height() - ClientHeight();
-  Constraints().SetMinWidth(std::max(FLargeurMin, largeur + cadreL));
-  Constraints().SetMinHeight(std::max(FHauteurMin, hauteur + cadreH));
+  const TRect zone = ZoneDeTravail();
+  Constraints().SetMinWidth(Plafonner(std::max(FLargeurMin, largeur + cadreL), zone.Width()));
+  Constraints().SetMinHeight(Plafonner(std::max(FHauteurMin, hauteur + cadreH), zone.Height()));
+  GarderDansLaZoneDeTravail();
+}
+
+void TFormePrincipaleAdminServeur::GarderDansLaZoneDeTravail() {
+  if (!Visible() || WindowState() != wsNormal) return;
+  const TRect zone = ZoneDeTravail();
+  // A window manager frames the window a moment after it shows: its frame
+  // then known, the window takes its size and place again with it.
+  const TRect cadre = FrameMargins();
+  const bool cadreNouveau = cadre != FCadreConnu;
+  FCadreConnu = cadre;
+  if (zone.IsEmpty() || (!cadreNouveau && Width() <= zone.Width() && Height() <= zone.Height())) return;
+  const int largeur = std::min(Width(), zone.Width()), hauteur = std::min(Height(), zone.Height());
+  const int gauche = std::clamp(Left(), zone.Left, zone.Right - largeur);
+  const int haut = std::clamp(Top(), zone.Top, zone.Bottom - hauteur);
+  if (gauche != Left() || haut != Top() || largeur != Width() || hauteur != Height())
+    SetBounds(gauche, haut, largeur, hauteur);
+  else
+    UpdateWindowGeometry();
 }
 
 // ---- What the window does for its active entity
@@ -712,16 +749,7 @@ void TFormePrincipaleAdminServeur::BoutonDemarrerClick(TObject*) {
 void TFormePrincipaleAdminServeur::TrayIconDblClick(TObject*) {
   FTrayIcon->SetVisible(false);
   TNVFenetrePrincipaleCommune::Restaurer();
-  if (FHauteurMin > 0) {
-    Constraints().SetMinHeight(0);
-    SetHeight(FHauteurMin);
-    Constraints().SetMinHeight(Height());
-  }
-  if (FLargeurMin > 0) {
-    Constraints().SetMinWidth(0);
-    SetWidth(FLargeurMin);
-    Constraints().SetMinWidth(Width());
-  }
+  PrendreTailleMinimaleProduit();
   Show();
   BringToFront();
 }

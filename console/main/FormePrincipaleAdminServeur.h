@@ -193,8 +193,19 @@ class TFormePrincipaleAdminServeur
   // The window's minimum keeps every command in view: the menu bar beside
   // the title buttons (padlock, "Assistance"), the banner's buttons beside
   // its status lines, the tabs one under the other; never below the minimum
-  // the product asks for.
+  // the product asks for, but never beyond the work area of the window's
+  // screen either (the screen less the desktop's panels): a minimum taller
+  // than a 1366 x 768 screen under a panel put the menu bar or the bottom
+  // of the window out of reach. What then does not fit scrolls: the tab's
+  // content in its scroll box, the tiles with the bar's arrows.
   void AjusterTailleMinimale();
+  // The work area of the screen the window is on.
+  forms::TRect ZoneDeTravail() const;
+  // The window at the product's minimum size, kept inside the work area.
+  void PrendreTailleMinimaleProduit();
+  // Once shown, the window within the work area, frame included (its size
+  // and place taken again once a window manager's frame is known).
+  void GarderDansLaZoneDeTravail();
   void CreerControles();
   void CreerMenu();
   void CmdQuitterClick(forms::TObject* ASender);
@@ -235,6 +246,8 @@ class TFormePrincipaleAdminServeur
   TypeAffichagesConfigAdminWindows FPagesAdminWindows;
   int32_t FLargeurMin = 0;
   int32_t FHauteurMin = 0;
+  // The frame the window last took its size and place with.
+  forms::TRect FCadreConnu;
   bool FBarreInitialisee = false;
   String FIdentifiantFicheDemarrer;
   bool FImageVerrouillageAffichee = false;

@@ -215,9 +215,13 @@ TRect& FrameOfStyle(TFormBorderStyle style) {
 TRect TCustomForm::FrameMargins() const {
   if (Parent()) return TRect{};
   if (Widget() && qt::WidgetFrameKnown(Widget())) {
+    // Shown, a window is framed a moment later: no frame yet is the usual
+    // one while the platform frames windows.
     const TRect seen = qt::WidgetFrameMargins(Widget());
-    FrameOfStyle(borderStyle_) = seen;
-    return seen;
+    if (!(seen == TRect{}) || !qt::PlatformHasWindowFrames()) {
+      FrameOfStyle(borderStyle_) = seen;
+      return seen;
+    }
   }
   return FrameOfStyle(borderStyle_);
 }

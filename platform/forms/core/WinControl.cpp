@@ -401,8 +401,11 @@ TPoint TWinControl::ClientOrigin() const {
 void TWinControl::UpdateWindowGeometry() {
   if (!widget_) return;
   if (!Parent()) {
-    // A top-level window: its widget is the area inside the platform's frame.
-    const TRect f = qt::WidgetFrameMargins(widget_);
+    // A top-level window: its widget is the area inside the platform's frame
+    // (a form's as it reckons it: until a window manager has framed the
+    // window, the usual frame of its style).
+    auto* form = dynamic_cast<TCustomForm*>(this);
+    const TRect f = form ? form->FrameMargins() : qt::WidgetFrameMargins(widget_);
     qt::SetWidgetGeometry(widget_, TRect::Bounds(Left() + f.Left, Top() + f.Top, std::max(0, Width() - f.Left - f.Right),
                                                  std::max(0, Height() - f.Top - f.Bottom)));
     return;
