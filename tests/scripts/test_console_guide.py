@@ -1,17 +1,36 @@
 #!/usr/bin/env python3
 """The user's guide (docs/user-guide.md) walked as it is written, from a
-fresh settings root, on an X server of its own (Xvfb), against the
-demonstration server:
+fresh settings root, on an X server of its own (Xvfb), in a network of its
+own (its ports are the guide's: the demonstration server started as
+scripts/run-console starts it, its data server on 21201, its controller on
+21200), section by section:
 
 1. "Finding a server and logging in": the console's first window shows,
    and the server's login ("Identification - Serveur de démonstration")
-   comes over it, not on an empty screen before it; the account typed,
-   Tab, the password, Return, logs in.
-2. "Assistance": the banner's orange button opens the assistance window,
+   comes over it, not on an empty screen before it. The account typed,
+   Tab, a wrong password, Return: a message says it ("Information - ..."),
+   and once it is closed the login is asked again, the account kept, the
+   cursor in the password: the password alone, Return, logs in.
+2. "Paramètres de publication" is greyed while the web service is not
+   connected; the banner's "Se connecter" asks the login again and
+   connects it: the banner's light turns green, the tab opens; "Journal des
+   opérations" lists what the server did.
+3. "Tiles, banner and tabs": "Mise à jour automatique" and "Administration à
+   distance" open on their click.
+4. "The menus": "Configuration" holds four entries on the server's tile, the
+   last, "A propos ...", opens the about box, which Escape closes.
+5. "Assistance": the banner's orange button opens the assistance window,
    whose header shows the product's logo (white on the header's dark grey)
    and no stand-in of a missing picture (a red square); Escape closes it.
+6. "The controller": the tile "Gestion des plannings", "Connexion au
+   contrôleur", 127.0.0.1 and 21200 typed, "Se connecter": the "Connexion"
+   dialog's account box is empty and has the cursor (the account, Tab, the
+   password, Return); connected, its tabs open: "Liste des plannings" and
+   "Utilisateurs du réseau".
 
-The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+One action per step, never repeated. The screenshots are kept in
+OUTPUT_FOLDER (under the build folder); the guide's pictures of these
+sections are taken from them (guide-*.png, the main window's part).
 
     test_console_guide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
@@ -20,16 +39,32 @@ import subprocess
 import sys
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+from ecran_x import (LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_PLANNINGS,  # noqa: E402
+                     MenusSurEcranX, ScenarioPasAPas, attendre, noir, pixel)
+from test_console_guide_commun import (dans_un_reseau_a_soi, image_du_guide, lancer_demonstration,  # noqa: E402
+                                       port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_guide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# The banner's "Assistance" button, from the main window's top right corner.
+COMPTE, MOT_DE_PASSE = "demo", "demonstration"
+# As scripts/run-console starts the demonstration server.
+OPTIONS_RUN_CONSOLE = ["--port-tcp", "21201", "--port-controleur", "21200"]
+# Places in the main window at 96 PPI: from its top right corner, the
+# banner's "Assistance" and its action button ("Se connecter"); from its top
+# left corner, the menu bar's "Configuration", the banner's light, the tab's
+# content.
 BOUTON_ASSISTANCE = (-79, 12)
+BOUTON_BANNIERE = (-67, 71)
+MENU_CONFIGURATION = (236, 9)
+BANDEAU = (150, 40, 800, 60)
+CONTENU = (362, 106, 1105, 745)
+ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
+                   "journal-des-operations", "administration-a-distance"]
 
 
 def rouge_vif(c):
@@ -37,19 +72,13 @@ def rouge_vif(c):
     return r > 200 and v < 60 and b < 60
 
 
-class GuideDeLUtilisateur(ScenarioSurEcranX):
-    SORTIES = SORTIES
+def feu_vert(c):
+    r, v, b = c
+    return v > 150 and r < 120 and b < 120
 
-    def demarrer(self):
-        serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-guide-{os.getpid()}"],
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
-        self.processus.append(serveur)
-        annonce = lire_ligne(serveur.stdout, 15)
-        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.processus.append(subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
-                                               stderr=subprocess.STDOUT))
+
+class GuideDeLUtilisateur(MenusSurEcranX, ScenarioPasAPas):
+    SORTIES = SORTIES
 
     def principale_visible(self):
         """The main window, when it shows (a visible window of the console,
@@ -63,32 +92,174 @@ class GuideDeLUtilisateur(ScenarioSurEcranX):
                 return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
         return None
 
+    # ---- What the screen shows.
+
+    def rect(self, rectangle):
+        gx, gy = self.g[:2]
+        x, y, largeur, hauteur = rectangle
+        return gx + x, gy + y, largeur, hauteur
+
+    def contenu(self):
+        x0, y0, x1, y1 = CONTENU
+        return self.rect((x0, y0, x1 - x0, y1 - y0))
+
+    def onglet_actif(self, image, rang):
+        """Whether a tab's caption is black (enabled, not chosen), not grey."""
+        gx, gy = self.g[:2]
+        y = gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+        return sum(noir(pixel(image, x, yy)) for yy in range(y - 6, y + 7)
+                   for x in range(gx + ONGLETS_X - 50, gx + ONGLETS_X + 80)) >= 80
+
+    def onglet_choisi(self, image, rang):
+        """Whether a tab is the chosen one (its row white on blue)."""
+        gx, gy = self.g[:2]
+        r, v, b = pixel(image, gx + ONGLETS_X + 60, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS - 16)
+        return b > 100 and r < 60
+
+    def operations_du_serveur(self):
+        try:
+            racine = ET.parse(os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")).getroot()
+        except (OSError, ET.ParseError):
+            return []
+        return [o.text for o in racine.iterfind("JOURNAL/OPERATION")]
+
+    def nouvelle(self, avant, delai, texte):
+        """A window of the console that shows and was not among `avant`, once it has the keyboard."""
+        fenetre = attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], delai,
+                           lambda: f"{texte} : aucune fenêtre ne s'est ouverte ({self.echec(texte)()})")
+        return fenetre
+
+    def login_au_clavier(self, nom, texte):
+        """The login titled `nom` once it shows and has the keyboard."""
+        dialogue, _ = self.fenetre_nommee(nom, 20, self.nom("echec-" + texte))
+        attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, self.echec(texte + "-focus"))
+        return dialogue
+
+    def onglet(self, rang, texte, guide=None):
+        """A click on a tab; its content shows (it becomes the chosen tab)."""
+        gx, gy = self.g[:2]
+        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS)
+        # The pointer leaves the caption it would hide in the picture.
+        self.x.xdotool("mousemove", "0", str(self.x.hauteur - 1))
+        image, _ = self.capture_stable(self.nom(texte), lambda i: self.onglet_choisi(i, rang), 20,
+                                       f"l'onglet « {texte} » ne s'est pas ouvert à son clic")
+        if guide:
+            image_du_guide(self, image, self.g, guide)
+        return image
+
+    # ---- The walk.
+
     def test_le_guide_pas_a_pas(self):
-        self.demarrer()
+        for port in (21200, 21201):
+            self.assertTrue(port_libre(port), f"le port {port} est déjà pris dans le réseau du scénario")
+        lancer_demonstration(self, SERVEUR, OPTIONS_RUN_CONSOLE, self.env)
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.processus.append(subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
+                                               stderr=subprocess.STDOUT))
+        self.premier_login()
+        self.se_connecter_au_controleur_du_serveur()
+        self.onglets_et_menus()
+        self.assistance()
+        self.controleur()
+
+    def premier_login(self):
         # 1. The login comes over the console's first window.
         dialogue, (dx, dy, dl, dh) = self.fenetre_nommee(LOGIN_SERVEUR, 20, "1-echec-login-pas-demande")
         self.assertEqual(self.x.xdotool("getwindowname", dialogue), "Identification - Serveur de démonstration")
         principale = attendre(self.principale_visible, 5,
                               lambda: "la boîte « Identification » est seule à l'écran : la fenêtre principale ne "
                                       f"s'affiche qu'après (capture : {self.capture('1-echec-identification-seule')[1]})")
-        _, (gx, gy, largeur, hauteur) = principale
+        self.fenetre, self.g = principale
+        gx, gy, largeur, hauteur = self.g
         if not (gx <= dx and gy <= dy and dx + dl <= gx + largeur and dy + dh <= gy + hauteur):
             self.fail(f"la boîte n'est pas sur la fenêtre principale (capture : {self.capture('1-echec-ou')[1]})")
-        self.capture("1-identification-sur-la-fenetre")
-        # As the guide says: the account, Tab, the password, Return.
+        image, _ = self.capture_stable(self.nom("identification-sur-la-fenetre"), lambda i: True, 10,
+                                       "l'écran ne se stabilise pas")
+        image_du_guide(self, image, self.g, "identification")
+        # As the guide says: the account, Tab, the password, Return; a wrong
+        # one first.
         self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper("demo")
+        self.taper(COMPTE)
         self.x.xdotool("key", "Tab")
-        self.taper("demonstration")
+        self.taper("mauvais")
         self.x.xdotool("key", "Return")
-        self.sans_fenetre(LOGIN_SERVEUR, 15, "1-echec-login")
+        refus = attendre(lambda: self.x.fenetres("--name", "^Information - "), 20, self.echec("pas-de-refus"))[-1]
+        attendre(lambda: self.x.xdotool("getwindowfocus") == refus, 10, self.echec("refus-focus"))
+        self.capture_stable(self.nom("mot-de-passe-refuse"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        self.x.xdotool("key", "Return")
+        self.login_au_clavier(LOGIN_SERVEUR, "login-redemande")
+        self.capture(self.nom("login-redemande"))
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN_SERVEUR, 15, self.nom("echec-login"))
         time.sleep(1)
         if self.x.fenetres("--name", f"^{LOGIN}$"):
             self.fail(f"le login est redemandé (capture : {self.capture('1-echec-login-redemande')[1]})")
+        self.fenetre, self.g = self.fenetre_principale()
+        image, _ = self.capture_stable(self.nom("premier-demarrage"), lambda i: self.onglet_choisi(i, 0), 20,
+                                       "les onglets du serveur ne se sont pas affichés après le login")
+        image_du_guide(self, image, self.g, "premier-demarrage")
 
-        # 2. "Assistance": the header shows the product's logo, no red square.
-        fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
-        self.x.xdotool("windowactivate", "--sync", fenetre)
+    def se_connecter_au_controleur_du_serveur(self):
+        # 2. "Paramètres de publication" greyed until "Se connecter".
+        gx, gy, largeur, _ = self.g
+        self.assertFalse(self.onglet_actif(self.x.capture(), 1), "« Paramètres de publication » n'est pas grisé")
+        bandeau = self.rect(BANDEAU)
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        self.login_au_clavier(LOGIN, "se-connecter-login")
+        self.capture(self.nom("se-connecter-login"))
+        self.taper(COMPTE)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 15, self.nom("echec-se-connecter-login"))
+
+        def publie(image):
+            x, y, l, h = bandeau
+            verts = sum(feu_vert(pixel(image, xx, yy)) for xx in range(x, x + l, 2) for yy in range(y, y + h, 2))
+            return verts > 10 and self.onglet_actif(image, 1)
+        self.capture_stable(self.nom("publie"), publie, 20,
+                            "le bandeau n'a pas de feu vert, ou « Paramètres de publication » reste grisé")
+        attendu = "Connexion au contrôleur : " + COMPTE
+        self.assertTrue(any(o and o.startswith("Connexion") for o in self.operations_du_serveur()),
+                        f"le serveur n'a pas consigné la connexion ({attendu}) : {self.operations_du_serveur()}")
+        self.onglet(3, "journal-des-operations", "journal-du-serveur")
+
+    def onglets_et_menus(self):
+        # 3. The tabs "Mise à jour automatique" and "Administration à distance".
+        self.onglet(2, "mise-a-jour-automatique", "mise-a-jour-automatique")
+        self.onglet(4, "administration-a-distance", "administration-a-distance")
+        self.onglet(0, "parametres-de-connexion", "serveur-et-onglets")
+
+        # 4. "Configuration": four entries, the last the about box.
+        gx, gy = self.g[:2]
+        avant = self.fenetres()
+        self.cliquer(gx + MENU_CONFIGURATION[0], gy + MENU_CONFIGURATION[1])
+        menu = self.nouvelle(avant, 10, "menu-configuration")
+        rectangle = self.x.geometrie(menu)
+        self.x.xdotool("mousemove", "--sync", str(gx + 20), str(gy + 600))
+        image, _ = self.capture_stable(self.nom("menu-configuration"),
+                                       lambda i: len(self.articles(i, rectangle)) == 4, 10,
+                                       lambda: "« Configuration » n'a pas ses quatre entrées : "
+                                               f"{self.articles(self.x.capture(), rectangle)}")
+        image_du_guide(self, image, self.g, "menu-configuration")
+        y, actif, gauche, droite = self.articles(image, rectangle)[-1]
+        self.assertTrue(actif, "« A propos ... » est grisé")
+        self.cliquer((gauche + droite) // 2, y)
+        a_propos = self.nouvelle(avant, 20, "a-propos")
+        titre = self.x.xdotool("getwindowname", a_propos)
+        self.assertTrue(titre.startswith("A propos"), f"« A propos ... » a ouvert « {titre} »")
+        attendre(lambda: self.x.xdotool("getwindowfocus") == a_propos, 10, self.echec("a-propos-focus"))
+        image, _ = self.capture_stable(self.nom("a-propos"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        image_du_guide(self, image, self.g, "a-propos")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: a_propos not in self.fenetres(), 10, self.echec("a-propos-reste"))
+
+    def assistance(self):
+        # 5. "Assistance": the header shows the product's logo, no red square.
+        gx, gy, largeur, _ = self.g
+        self.x.xdotool("windowactivate", "--sync", self.fenetre)
         avant = set(self.x.fenetres("--class", "norvane"))
         self.cliquer(gx + largeur + BOUTON_ASSISTANCE[0], gy + BOUTON_ASSISTANCE[1])
 
@@ -109,8 +280,9 @@ class GuideDeLUtilisateur(ScenarioSurEcranX):
                          if min(pixel(image, x, y)) > 235)
             return blancs > 40
 
-        image, chemin = self.capture_stable("2-assistance", entete_peinte, 15,
+        image, chemin = self.capture_stable(self.nom("assistance"), entete_peinte, 15,
                                             "l'en-tête de la fenêtre d'assistance ne montre pas de logo")
+        image_du_guide(self, image, self.g, "assistance")
         rouges = sum(1 for x in range(ax, ax + al, 2) for y in range(ay, ay + 70, 2) if rouge_vif(pixel(image, x, y)))
         self.assertLess(rouges, 20, f"un carré rouge à la place du logo de l'en-tête (capture : {chemin})")
         self.x.xdotool("windowactivate", "--sync", assistance)
@@ -118,6 +290,40 @@ class GuideDeLUtilisateur(ScenarioSurEcranX):
         attendre(lambda: assistance not in self.x.fenetres("--class", "norvane"), 10,
                  lambda: f"la fenêtre d'assistance reste (capture : {self.capture('2-echec-assistance-reste')[1]})")
 
+    def controleur(self):
+        # 6. "Gestion des plannings" pointed at 127.0.0.1:21200.
+        gx, gy = self.g[:2]
+        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
+        self.choisir_connexion_au_controleur(self.fenetre, gx, gy, self.nom("connexion-au-controleur-choisie"))
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("21200")
+        self.x.xdotool("key", "Tab")
+        self.capture(self.nom("adresse-et-port"))
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        # The first time, the account box is empty and has the cursor.
+        self.login_au_clavier("Connexion", "connexion")
+        self.taper(COMPTE)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE)
+        image, _ = self.capture_stable(self.nom("connexion-au-controleur"), lambda i: True, 10,
+                                       "l'écran ne se stabilise pas", identiques=False)
+        image_du_guide(self, image, self.g, "connexion-au-controleur")
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
+        attendre(lambda: "Connexion au contrôleur : " + COMPTE in self.operations_du_serveur(), 20,
+                 lambda: f"le contrôleur n'a pas consigné la connexion : {self.operations_du_serveur()} "
+                         f"({self.echec('connexion-pas-consignee')()})")
+        # Connected: its tabs enabled, "Liste des plannings" and "Utilisateurs du réseau" open.
+        self.capture_stable(self.nom("plannings-connecte"), lambda i: self.onglet_actif(i, 2) or
+                            self.onglet_choisi(i, 2), 20, "« Utilisateurs du réseau » reste grisé")
+        self.onglet(1, "liste-des-plannings", "liste-des-plannings")
+        self.onglet(2, "utilisateurs-du-reseau", "utilisateurs-du-reseau")
+
 
 if __name__ == "__main__":
+    dans_un_reseau_a_soi()
     unittest.main(argv=sys.argv[:1], verbosity=2)
