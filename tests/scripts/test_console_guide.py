@@ -16,9 +16,14 @@ scripts/run-console starts it, its data server on 21201, its controller on
    connects it: the banner's light turns green, the tab opens; "Journal des
    opérations" lists what the server did.
 3. "Tiles, banner and tabs": "Mise à jour automatique" and "Administration à
-   distance" open on their click.
-4. "The menus": "Configuration" holds four entries on the server's tile, the
-   last, "A propos ...", opens the about box, which Escape closes.
+   distance" open on their click; "Voir le journal du service de mise à
+   jour" opens the "Journal des événements", which Escape closes.
+4. "The menus": "Configuration" holds four entries on the server's tile:
+   "Administration des paramètres Windows ..." opens its window (its three
+   pages each clicked), "A propos ..." the about box, each closed with
+   Escape; "Fichier" holds three entries, the second (the server's service)
+   greyed. The padlock locks the console (the lock picture) and, clicked
+   again, asks the login, the account kept: the password alone unlocks it.
 5. "Assistance": the banner's orange button opens the assistance window,
    whose header shows the product's logo (white on the header's dark grey)
    and no stand-in of a missing picture (a red square); Escape closes it.
@@ -42,7 +47,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_PLANNINGS,  # noqa: E402
+from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_PLANNINGS,  # noqa: E402
                      MenusSurEcranX, ScenarioPasAPas, attendre, noir, pixel)
 from test_console_guide_commun import (dans_un_reseau_a_soi, image_du_guide, lancer_demonstration,  # noqa: E402
                                        port_libre)
@@ -60,7 +65,9 @@ OPTIONS_RUN_CONSOLE = ["--port-tcp", "21201", "--port-controleur", "21200"]
 # content.
 BOUTON_ASSISTANCE = (-79, 12)
 BOUTON_BANNIERE = (-67, 71)
+MENU_FICHIER = (173, 9)
 MENU_CONFIGURATION = (236, 9)
+VOIR_JOURNAL_MAJ = (482, 155)
 BANDEAU = (150, 40, 800, 60)
 CONTENU = (362, 106, 1105, 745)
 ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
@@ -70,6 +77,12 @@ ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise
 def rouge_vif(c):
     r, v, b = c
     return r > 200 and v < 60 and b < 60
+
+
+def orange(c):
+    """The lock picture's padlock."""
+    r, v, b = c
+    return r >= 200 and 100 <= v <= 160 and b <= 40
 
 
 def feu_vert(c):
@@ -232,29 +245,83 @@ class GuideDeLUtilisateur(MenusSurEcranX, ScenarioPasAPas):
         self.onglet(4, "administration-a-distance", "administration-a-distance")
         self.onglet(0, "parametres-de-connexion", "serveur-et-onglets")
 
-        # 4. "Configuration": four entries, the last the about box.
+        # "Voir le journal du service de mise à jour": the update service's journal.
+        self.onglet(2, "mise-a-jour-automatique-encore")
+        gx, gy, largeur, _ = self.g
+        avant = self.fenetres()
+        self.cliquer(gx + VOIR_JOURNAL_MAJ[0], gy + VOIR_JOURNAL_MAJ[1])
+        self.fenetre_puis_echap(avant, "journal-du-service-de-mise-a-jour", "Journal des événements")
+
+        # 4. "Configuration": four entries; "Administration des paramètres
+        # Windows ..." (its three pages), "A propos ..." (the about box).
+        for rang, texte, titre in ((1, "administration-parametres-windows", "Administration des paramètres Windows"),
+                                   (3, "a-propos", "A propos")):
+            image, rectangle, articles = self.menu(MENU_CONFIGURATION, "menu-configuration")
+            self.assertEqual(len(articles), 4, f"« Configuration » n'a pas ses quatre entrées : {articles}")
+            if rang == 1:
+                image_du_guide(self, image, self.g, "menu-configuration")
+            y, actif, gauche, droite = articles[rang]
+            self.assertTrue(actif, f"« {titre} ... » est grisé")
+            self.cliquer((gauche + droite) // 2, y)
+            self.fenetre_puis_echap(avant, texte, titre)
+
+        # "Fichier": "Arrêter l'application ...", the server's service's entry
+        # (greyed while the server runs), "Quitter".
+        menu_ouvert = self.menu(MENU_FICHIER, "menu-fichier")
+        articles = menu_ouvert[2]
+        self.assertEqual([a[1] for a in articles], [True, False, True],
+                         f"« Fichier » n'a pas ses trois entrées, la deuxième grisée : {articles}")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: self.fenetres() == avant, 10, self.echec("menu-fichier-reste"))
+
+        # The padlock: the lock picture; again, the login (the account kept).
+        zone = self.contenu()
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        milieu = (zone[0] + zone[2] // 2, zone[1] + zone[3] // 2)
+        self.capture_stable(self.nom("verrouillee"), lambda i: orange(pixel(i, *milieu)), 20,
+                            "le cadenas n'a pas verrouillé la console")
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        self.login_au_clavier(LOGIN, "deverrouillage")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 15, self.nom("echec-deverrouillage"))
+        self.capture_stable(self.nom("deverrouillee"), lambda i: not orange(pixel(i, *milieu)), 20,
+                            "la console reste verrouillée après le login")
+
+    def menu(self, point, texte):
+        """A menu of the menu bar opened by its click: the picture, its rectangle, its entries."""
         gx, gy = self.g[:2]
         avant = self.fenetres()
-        self.cliquer(gx + MENU_CONFIGURATION[0], gy + MENU_CONFIGURATION[1])
-        menu = self.nouvelle(avant, 10, "menu-configuration")
+        self.cliquer(gx + point[0], gy + point[1])
+        menu = self.nouvelle(avant, 10, texte)
         rectangle = self.x.geometrie(menu)
+        # The pointer leaves the first entry, which it would light.
         self.x.xdotool("mousemove", "--sync", str(gx + 20), str(gy + 600))
-        image, _ = self.capture_stable(self.nom("menu-configuration"),
-                                       lambda i: len(self.articles(i, rectangle)) == 4, 10,
-                                       lambda: "« Configuration » n'a pas ses quatre entrées : "
-                                               f"{self.articles(self.x.capture(), rectangle)}")
-        image_du_guide(self, image, self.g, "menu-configuration")
-        y, actif, gauche, droite = self.articles(image, rectangle)[-1]
-        self.assertTrue(actif, "« A propos ... » est grisé")
-        self.cliquer((gauche + droite) // 2, y)
-        a_propos = self.nouvelle(avant, 20, "a-propos")
-        titre = self.x.xdotool("getwindowname", a_propos)
-        self.assertTrue(titre.startswith("A propos"), f"« A propos ... » a ouvert « {titre} »")
-        attendre(lambda: self.x.xdotool("getwindowfocus") == a_propos, 10, self.echec("a-propos-focus"))
-        image, _ = self.capture_stable(self.nom("a-propos"), lambda i: True, 10, "l'écran ne se stabilise pas")
-        image_du_guide(self, image, self.g, "a-propos")
+        image, _ = self.capture_stable(self.nom(texte), lambda i: self.articles(i, rectangle), 10,
+                                       f"le menu « {texte} » ne s'est pas peint")
+        return image, rectangle, self.articles(image, rectangle)
+
+    def fenetre_puis_echap(self, avant, texte, titre):
+        """The window a click opened: its title starts with `titre`; its
+        pages (a strip of captions on its top row), if it has some, each
+        clicked; Escape closes it."""
+        fenetre = self.nouvelle(avant, 30, texte)
+        nom = self.x.xdotool("getwindowname", fenetre)
+        self.assertTrue(nom.startswith(titre), f"{texte} : la fenêtre ouverte est « {nom} »")
+        attendre(lambda: self.x.xdotool("getwindowfocus") == fenetre, 10, self.echec(texte + "-focus"))
+        image, _ = self.capture_stable(self.nom(texte), lambda i: True, 10, "l'écran ne se stabilise pas")
+        if titre == "Administration des paramètres Windows":
+            x, y, _, _ = self.x.geometrie(fenetre)
+            rectangle = self.x.geometrie(fenetre)
+            for dx in (207, 331):
+                ancien = self.zone(image, rectangle)
+                self.cliquer(x + dx, y + 11)
+                image, _ = self.capture_stable(self.nom(f"{texte}-page-{dx}"),
+                                               lambda i: self.part_identique(self.zone(i, rectangle), ancien) < 0.95,
+                                               10, f"{texte} : la page ne s'est pas affichée")
+        image_du_guide(self, image, self.g, texte)
         self.x.xdotool("key", "Escape")
-        attendre(lambda: a_propos not in self.fenetres(), 10, self.echec("a-propos-reste"))
+        attendre(lambda: fenetre not in self.fenetres(), 10, self.echec(texte + "-reste"))
 
     def assistance(self):
         # 5. "Assistance": the header shows the product's logo, no red square.
