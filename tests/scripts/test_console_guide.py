@@ -40,25 +40,20 @@ sections are taken from them (guide-*.png, the main window's part).
     test_console_guide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
 import os
-import subprocess
 import sys
 import time
 import unittest
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_PLANNINGS,  # noqa: E402
-                     MenusSurEcranX, ScenarioPasAPas, attendre, noir, pixel)
-from test_console_guide_commun import (dans_un_reseau_a_soi, image_du_guide, lancer_demonstration,  # noqa: E402
-                                       port_libre)
+from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, MenusSurEcranX, ScenarioPasAPas,  # noqa: E402
+                     attendre, pixel)
+from test_console_guide_commun import (COMPTE, MOT_DE_PASSE, ParcoursDuGuide, dans_un_reseau_a_soi,  # noqa: E402
+                                       image_du_guide)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_guide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-COMPTE, MOT_DE_PASSE = "demo", "demonstration"
-# As scripts/run-console starts the demonstration server.
-OPTIONS_RUN_CONSOLE = ["--port-tcp", "21201", "--port-controleur", "21200"]
 # Places in the main window at 96 PPI: from its top right corner, the
 # banner's "Assistance" and its action button ("Se connecter"); from its top
 # left corner, the menu bar's "Configuration", the banner's light, the tab's
@@ -69,7 +64,6 @@ MENU_FICHIER = (173, 9)
 MENU_CONFIGURATION = (236, 9)
 VOIR_JOURNAL_MAJ = (482, 155)
 BANDEAU = (150, 40, 800, 60)
-CONTENU = (362, 106, 1105, 745)
 ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
                    "journal-des-operations", "administration-a-distance"]
 
@@ -90,7 +84,7 @@ def feu_vert(c):
     return v > 150 and r < 120 and b < 120
 
 
-class GuideDeLUtilisateur(MenusSurEcranX, ScenarioPasAPas):
+class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     def principale_visible(self):
@@ -107,69 +101,10 @@ class GuideDeLUtilisateur(MenusSurEcranX, ScenarioPasAPas):
 
     # ---- What the screen shows.
 
-    def rect(self, rectangle):
-        gx, gy = self.g[:2]
-        x, y, largeur, hauteur = rectangle
-        return gx + x, gy + y, largeur, hauteur
-
-    def contenu(self):
-        x0, y0, x1, y1 = CONTENU
-        return self.rect((x0, y0, x1 - x0, y1 - y0))
-
-    def onglet_actif(self, image, rang):
-        """Whether a tab's caption is black (enabled, not chosen), not grey."""
-        gx, gy = self.g[:2]
-        y = gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        return sum(noir(pixel(image, x, yy)) for yy in range(y - 6, y + 7)
-                   for x in range(gx + ONGLETS_X - 50, gx + ONGLETS_X + 80)) >= 80
-
-    def onglet_choisi(self, image, rang):
-        """Whether a tab is the chosen one (its row white on blue)."""
-        gx, gy = self.g[:2]
-        r, v, b = pixel(image, gx + ONGLETS_X + 60, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS - 16)
-        return b > 100 and r < 60
-
-    def operations_du_serveur(self):
-        try:
-            racine = ET.parse(os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")).getroot()
-        except (OSError, ET.ParseError):
-            return []
-        return [o.text for o in racine.iterfind("JOURNAL/OPERATION")]
-
-    def nouvelle(self, avant, delai, texte):
-        """A window of the console that shows and was not among `avant`, once it has the keyboard."""
-        fenetre = attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], delai,
-                           lambda: f"{texte} : aucune fenêtre ne s'est ouverte ({self.echec(texte)()})")
-        return fenetre
-
-    def login_au_clavier(self, nom, texte):
-        """The login titled `nom` once it shows and has the keyboard."""
-        dialogue, _ = self.fenetre_nommee(nom, 20, self.nom("echec-" + texte))
-        attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, self.echec(texte + "-focus"))
-        return dialogue
-
-    def onglet(self, rang, texte, guide=None):
-        """A click on a tab; its content shows (it becomes the chosen tab)."""
-        gx, gy = self.g[:2]
-        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS)
-        # The pointer leaves the caption it would hide in the picture.
-        self.x.xdotool("mousemove", "0", str(self.x.hauteur - 1))
-        image, _ = self.capture_stable(self.nom(texte), lambda i: self.onglet_choisi(i, rang), 20,
-                                       f"l'onglet « {texte} » ne s'est pas ouvert à son clic")
-        if guide:
-            image_du_guide(self, image, self.g, guide)
-        return image
-
     # ---- The walk.
 
     def test_le_guide_pas_a_pas(self):
-        for port in (21200, 21201):
-            self.assertTrue(port_libre(port), f"le port {port} est déjà pris dans le réseau du scénario")
-        lancer_demonstration(self, SERVEUR, OPTIONS_RUN_CONSOLE, self.env)
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.processus.append(subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
-                                               stderr=subprocess.STDOUT))
+        self.demarrer_comme_run_console(SERVEUR, CONSOLE)
         self.premier_login()
         self.se_connecter_au_controleur_du_serveur()
         self.onglets_et_menus()
@@ -356,39 +291,6 @@ class GuideDeLUtilisateur(MenusSurEcranX, ScenarioPasAPas):
         self.x.xdotool("key", "Escape")
         attendre(lambda: assistance not in self.x.fenetres("--class", "norvane"), 10,
                  lambda: f"la fenêtre d'assistance reste (capture : {self.capture('2-echec-assistance-reste')[1]})")
-
-    def controleur(self):
-        # 6. "Gestion des plannings" pointed at 127.0.0.1:21200.
-        gx, gy = self.g[:2]
-        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
-        self.choisir_connexion_au_controleur(self.fenetre, gx, gy, self.nom("connexion-au-controleur-choisie"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("21200")
-        self.x.xdotool("key", "Tab")
-        self.capture(self.nom("adresse-et-port"))
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        # The first time, the account box is empty and has the cursor.
-        self.login_au_clavier("Connexion", "connexion")
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
-        image, _ = self.capture_stable(self.nom("connexion-au-controleur"), lambda i: True, 10,
-                                       "l'écran ne se stabilise pas", identiques=False)
-        image_du_guide(self, image, self.g, "connexion-au-controleur")
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
-        attendre(lambda: "Connexion au contrôleur : " + COMPTE in self.operations_du_serveur(), 20,
-                 lambda: f"le contrôleur n'a pas consigné la connexion : {self.operations_du_serveur()} "
-                         f"({self.echec('connexion-pas-consignee')()})")
-        # Connected: its tabs enabled, "Liste des plannings" and "Utilisateurs du réseau" open.
-        self.capture_stable(self.nom("plannings-connecte"), lambda i: self.onglet_actif(i, 2) or
-                            self.onglet_choisi(i, 2), 20, "« Utilisateurs du réseau » reste grisé")
-        self.onglet(1, "liste-des-plannings", "liste-des-plannings")
-        self.onglet(2, "utilisateurs-du-reseau", "utilisateurs-du-reseau")
 
 
 if __name__ == "__main__":
