@@ -26,7 +26,11 @@ scripts/run-console starts it, its data server on 21201, its controller on
    again, asks the login, the account kept: the password alone unlocks it.
 5. "Assistance": the banner's orange button opens the assistance window,
    whose header shows the product's logo (white on the header's dark grey)
-   and no stand-in of a missing picture (a red square); Escape closes it.
+   and no stand-in of a missing picture (a red square). "Contacter
+   l'assistance par Email" opens the support request form; its "Envoyer"
+   first checks the Internet, which the scenario's network lacks: a message
+   says so, the form stays; Escape closes the form, then the assistance
+   window.
 6. "The controller": the tile "Gestion des plannings", "Connexion au
    contrôleur", 127.0.0.1 and 21200 typed, "Se connecter": the "Connexion"
    dialog's account box is empty and has the cursor (the account, Tab, the
@@ -59,6 +63,10 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 # left corner, the menu bar's "Configuration", the banner's light, the tab's
 # content.
 BOUTON_ASSISTANCE = (-79, 12)
+# In the assistance window, from its top left corner.
+CONTACTER_ASSISTANCE = (151, 274)
+# In the support request form, from its bottom right corner.
+ENVOYER_DEMANDE = (-121, -23)
 BOUTON_BANNIERE = (-67, 71)
 MENU_FICHIER = (173, 9)
 MENU_CONFIGURATION = (236, 9)
@@ -287,6 +295,29 @@ class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         image_du_guide(self, image, self.g, "assistance")
         rouges = sum(1 for x in range(ax, ax + al, 2) for y in range(ay, ay + 70, 2) if rouge_vif(pixel(image, x, y)))
         self.assertLess(rouges, 20, f"un carré rouge à la place du logo de l'en-tête (capture : {chemin})")
+        # "Contacter l'assistance par Email": the support request form.
+        avant = self.fenetres()
+        self.cliquer(ax + CONTACTER_ASSISTANCE[0], ay + CONTACTER_ASSISTANCE[1])
+        formulaire = self.nouvelle(avant, 20, "demande-d-assistance")
+        attendre(lambda: self.x.xdotool("getwindowfocus") == formulaire, 10, self.echec("demande-focus"))
+        self.capture_stable(self.nom("demande-d-assistance"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        # "Envoyer" checks first that the console reaches the Internet: the
+        # scenario's network has none, which the console says (before the
+        # sender's address, mistyped here, or the empty description).
+        self.taper("Claire Martin")
+        self.x.xdotool("key", "Tab")
+        self.taper("claire.martin-lycee-essai.fr")
+        fx, fy, fl, fh = self.x.geometrie(formulaire)
+        self.cliquer(fx + fl + ENVOYER_DEMANDE[0], fy + fh + ENVOYER_DEMANDE[1])
+        refus = attendre(lambda: self.x.fenetres("--name", "^(Information|Erreur|Avertissement) - "), 20,
+                         self.echec("envoi-sans-message"))[-1]
+        attendre(lambda: self.x.xdotool("getwindowfocus") == refus, 10, self.echec("refus-adresse-focus"))
+        self.capture_stable(self.nom("envoi-sans-internet"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: refus not in self.fenetres(), 10, self.echec("refus-adresse-reste"))
+        attendre(lambda: self.x.xdotool("getwindowfocus") == formulaire, 10, self.echec("demande-focus-2"))
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: formulaire not in self.fenetres(), 10, self.echec("demande-reste"))
         self.x.xdotool("windowactivate", "--sync", assistance)
         self.x.xdotool("key", "Escape")
         attendre(lambda: assistance not in self.x.fenetres("--class", "norvane"), 10,
