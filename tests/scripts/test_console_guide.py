@@ -14,7 +14,8 @@ scripts/run-console starts it, its data server on 21201, its controller on
 2. "Paramètres de publication" is greyed while the web service is not
    connected; the banner's "Se connecter" asks the login again and
    connects it: the banner's light turns green, the tab opens; "Journal des
-   opérations" lists what the server did.
+   opérations" lists what the server did; "Paramètres de publication",
+   logged in as demo, shows its settings (greyed) and no message.
 3. "Tiles, banner and tabs": "Mise à jour automatique" and "Administration à
    distance" open on their click; "Voir le journal du service de mise à
    jour" opens the "Journal des événements", which Escape closes.
@@ -181,6 +182,12 @@ class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         self.assertTrue(any(o and o.startswith("Connexion") for o in self.operations_du_serveur()),
                         f"le serveur n'a pas consigné la connexion ({attendu}) : {self.operations_du_serveur()}")
         self.onglet(3, "journal-des-operations", "journal-du-serveur")
+        # "Paramètres de publication", logged in as demo (no user of the base):
+        # the settings greyed, no message.
+        avant = self.fenetres()
+        self.onglet(1, "parametres-de-publication")
+        time.sleep(1)
+        self.assertEqual(self.fenetres(), avant, "un message s'est ouvert sur « Paramètres de publication »")
 
     def onglets_et_menus(self):
         # 3. The tabs "Mise à jour automatique" and "Administration à distance".
