@@ -7,7 +7,8 @@ network of its own (its ports are the guide's):
    ends at once), "norvane-demo --port-admin 21290 --sans-annonce" (its
    remote-administration port is 21290), then the console: it starts on
    its one tile, "Gestion des serveurs distants", whose list is empty but
-   for its creation row.
+   for its creation row; its "Fichier" holds one entry ("Quitter"), its
+   "Configuration" three (the console's "Mise à jour ..." among them).
 2. "double-click the first row and type its name, its address and its
    port (8294 is proposed), pressing Return after each": the name, Return,
    the address 127.0.0.1, Return, the port 21290 (typed over the proposed
@@ -49,8 +50,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (CADENAS, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas,  # noqa: E402
-                     attendre, noir, pixel)
+from ecran_x import (CADENAS, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, MenusSurEcranX,  # noqa: E402
+                     ScenarioPasAPas, attendre, noir, pixel)
 from test_console_guide_commun import (dans_un_reseau_a_soi, image_du_guide, lancer_demonstration,  # noqa: E402
                                        port_libre)
 
@@ -75,9 +76,10 @@ TUILE_RACINE = (75, 95)
 ADMINISTRER = (-54, -25)
 VERROU = (738, 443)
 ONGLET_JOURNAL = 3
+MENUS = {"fichier": (173, 9), "configuration": (236, 9)}
 
 
-class ListeDesServeursDistantsSelonLeGuide(ScenarioPasAPas):
+class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     # ---- What the screen shows.
@@ -218,6 +220,23 @@ class ListeDesServeursDistantsSelonLeGuide(ScenarioPasAPas):
         self.assertLess(racine[1] - racine[0], 120, "la tuile de la liste n'est pas seule sur la barre")
         self.assertFalse(self.ecrit(image, CREATION[1] + PAS_LIGNES, 360, 700), "la liste n'est pas vide")
         self.assertEqual(self.serveurs_du_fichier(), [])
+        # Its menus: "Fichier" ("Quitter" alone), "Configuration"
+        # ("Administration des paramètres Windows ...", "Mise à jour ...", the
+        # console's own update, and "A propos ...").
+        entrees = {}
+        for menu, (x, y) in MENUS.items():
+            avant = self.fenetres()
+            self.cliquer(gx + x, gy + y)
+            fenetre = attendre(lambda: sorted(self.fenetres() - avant), 10, self.echec("menu-" + menu))[-1]
+            rectangle = self.x.geometrie(fenetre)
+            self.x.xdotool("mousemove", "--sync", str(gx + 20), str(gy + 600))
+            image, _ = self.capture_stable(self.nom("menu-" + menu), lambda i: self.articles(i, rectangle), 10,
+                                           f"le menu « {menu} » ne s'est pas peint")
+            entrees[menu] = self.articles(image, rectangle)
+            self.x.xdotool("key", "Escape")
+            attendre(lambda: fenetre not in self.fenetres(), 10, self.echec("menu-reste-" + menu))
+        self.assertEqual([len(entrees["fichier"]), len(entrees["configuration"])], [1, 3],
+                         f"les menus de la liste n'ont pas leurs entrées : {entrees}")
 
         # 2. The server added; its tile joins the bar and asks for the login.
         self.nouvelle_ligne(NOM, "127.0.0.1", str(PORT_ADMIN), "ajout")
