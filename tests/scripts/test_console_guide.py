@@ -17,7 +17,8 @@ scripts/run-console starts it, its data server on 21201, its controller on
    opérations" lists what the server did; "Paramètres de publication",
    logged in as demo, shows its settings (greyed) and no message.
 3. "Tiles, banner and tabs": "Mise à jour automatique" and "Administration à
-   distance" open on their click; "Voir le journal du service de mise à
+   distance" open on their click ("Autoriser l'administration à distance"
+   ticked: the server keeps it at once); "Voir le journal du service de mise à
    jour" opens the "Journal des événements", which Escape closes.
 4. "The menus": "Configuration" holds four entries on the server's tile:
    "Administration des paramètres Windows ..." opens its window (its three
@@ -72,6 +73,7 @@ BOUTON_BANNIERE = (-67, 71)
 MENU_FICHIER = (173, 9)
 MENU_CONFIGURATION = (236, 9)
 VOIR_JOURNAL_MAJ = (482, 155)
+AUTORISER_ADMINISTRATION = (379, 120)
 BANDEAU = (150, 40, 800, 60)
 ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
                    "journal-des-operations", "administration-a-distance"]
@@ -193,6 +195,15 @@ class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         # 3. The tabs "Mise à jour automatique" and "Administration à distance".
         self.onglet(2, "mise-a-jour-automatique", "mise-a-jour-automatique")
         self.onglet(4, "administration-a-distance", "administration-a-distance")
+        # "Tick "Autoriser l'administration à distance" ... Every change goes
+        # to the server at once": the server keeps it.
+        self.assertEqual(self.etat_du_serveur("ADMINISTRATIONDISTANCE/ACTIVER"), "0")
+        gx, gy = self.g[:2]
+        self.cliquer(gx + AUTORISER_ADMINISTRATION[0], gy + AUTORISER_ADMINISTRATION[1])
+        attendre(lambda: self.etat_du_serveur("ADMINISTRATIONDISTANCE/ACTIVER") == "1", 20,
+                 lambda: f"le serveur n'a pas gardé l'administration à distance autorisée ({self.echec('autoriser')()})")
+        self.capture_stable(self.nom("administration-a-distance-autorisee"), lambda i: True, 10,
+                            "l'écran ne se stabilise pas")
         self.onglet(0, "parametres-de-connexion", "serveur-et-onglets")
 
         # "Voir le journal du service de mise à jour": the update service's journal.

@@ -101,6 +101,14 @@ class ParcoursDuGuide:
         r, v, b = pixel(image, gx + ONGLETS_X + 60, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS - 16)
         return b > 100 and r < 60
 
+    def etat_du_serveur(self, chemin):
+        """A value of the demonstration server's kept state (its path from the root), or None."""
+        try:
+            racine = ET.parse(os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")).getroot()
+        except (OSError, ET.ParseError):
+            return None
+        return racine.findtext(chemin)
+
     def operations_du_serveur(self):
         try:
             racine = ET.parse(os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")).getroot()
