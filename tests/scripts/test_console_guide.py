@@ -1,35 +1,82 @@
 #!/usr/bin/env python3
 """The user's guide (docs/user-guide.md) walked as it is written, from a
-fresh settings root, on an X server of its own (Xvfb), against the
-demonstration server:
+fresh settings root, on an X server of its own (Xvfb), in a network of its
+own (its ports are the guide's: the demonstration server started as
+scripts/run-console starts it, its data server on 21201, its controller on
+21200), section by section:
 
 1. "Finding a server and logging in": the console's first window shows,
    and the server's login ("Identification - Serveur de démonstration")
-   comes over it, not on an empty screen before it; the account typed,
-   Tab, the password, Return, logs in.
-2. "Assistance": the banner's orange button opens the assistance window,
+   comes over it, not on an empty screen before it. The account typed,
+   Tab, a wrong password, Return: a message says it ("Information - ..."),
+   and once it is closed the login is asked again, the account kept, the
+   cursor in the password: the password alone, Return, logs in.
+2. "Paramètres de publication" is greyed while the web service is not
+   connected; the banner's "Se connecter" asks the login again and
+   connects it: the banner's light turns green, the tab opens; "Journal des
+   opérations" lists what the server did; "Paramètres de publication",
+   logged in as demo, shows its settings (greyed) and no message.
+3. "Tiles, banner and tabs": "Mise à jour automatique" and "Administration à
+   distance" open on their click ("Autoriser l'administration à distance"
+   ticked: the server keeps it at once); "Voir le journal du service de mise à
+   jour" opens the "Journal des événements", which Escape closes.
+4. "The menus": "Configuration" holds four entries on the server's tile:
+   "Administration des paramètres Windows ..." opens its window (its three
+   pages each clicked), "A propos ..." the about box, each closed with
+   Escape; "Fichier" holds three entries, the second (the server's service)
+   greyed. The padlock locks the console (the lock picture) and, clicked
+   again, asks the login, the account kept: the password alone unlocks it.
+5. "Assistance": the banner's orange button opens the assistance window,
    whose header shows the product's logo (white on the header's dark grey)
-   and no stand-in of a missing picture (a red square); Escape closes it.
+   and no stand-in of a missing picture (a red square). "Contacter
+   l'assistance par Email" opens the support request form; its "Envoyer"
+   first checks the Internet, which the scenario's network lacks: a message
+   says so, the form stays; Escape closes the form, then the assistance
+   window.
+6. "The controller": the tile "Gestion des plannings", "Connexion au
+   contrôleur", 127.0.0.1 and 21200 typed, "Se connecter": the "Connexion"
+   dialog's account box is empty and has the cursor (the account, Tab, the
+   password, Return); connected, its tabs open: "Liste des plannings" and
+   "Utilisateurs du réseau".
 
-The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+One action per step, never repeated. The screenshots are kept in
+OUTPUT_FOLDER (under the build folder); the guide's pictures of these
+sections are taken from them (guide-*.png, the main window's part).
 
     test_console_guide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
 import os
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, MenusSurEcranX, ScenarioPasAPas,  # noqa: E402
+                     attendre, pixel)
+from test_console_guide_commun import (COMPTE, MOT_DE_PASSE, ParcoursDuGuide, dans_un_reseau_a_soi,  # noqa: E402
+                                       image_du_guide)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_guide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# The banner's "Assistance" button, from the main window's top right corner.
+# Places in the main window at 96 PPI: from its top right corner, the
+# banner's "Assistance" and its action button ("Se connecter"); from its top
+# left corner, the menu bar's "Configuration", the banner's light, the tab's
+# content.
 BOUTON_ASSISTANCE = (-79, 12)
+# In the assistance window, from its top left corner.
+CONTACTER_ASSISTANCE = (151, 274)
+# In the support request form, from its bottom right corner.
+ENVOYER_DEMANDE = (-121, -23)
+BOUTON_BANNIERE = (-67, 71)
+MENU_FICHIER = (173, 9)
+MENU_CONFIGURATION = (236, 9)
+VOIR_JOURNAL_MAJ = (482, 155)
+AUTORISER_ADMINISTRATION = (379, 120)
+BANDEAU = (150, 40, 800, 60)
+ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
+                   "journal-des-operations", "administration-a-distance"]
 
 
 def rouge_vif(c):
@@ -37,19 +84,19 @@ def rouge_vif(c):
     return r > 200 and v < 60 and b < 60
 
 
-class GuideDeLUtilisateur(ScenarioSurEcranX):
-    SORTIES = SORTIES
+def orange(c):
+    """The lock picture's padlock."""
+    r, v, b = c
+    return r >= 200 and 100 <= v <= 160 and b <= 40
 
-    def demarrer(self):
-        serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-guide-{os.getpid()}"],
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
-        self.processus.append(serveur)
-        annonce = lire_ligne(serveur.stdout, 15)
-        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.processus.append(subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
-                                               stderr=subprocess.STDOUT))
+
+def feu_vert(c):
+    r, v, b = c
+    return v > 150 and r < 120 and b < 120
+
+
+class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
+    SORTIES = SORTIES
 
     def principale_visible(self):
         """The main window, when it shows (a visible window of the console,
@@ -63,32 +110,184 @@ class GuideDeLUtilisateur(ScenarioSurEcranX):
                 return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
         return None
 
+    # ---- What the screen shows.
+
+    # ---- The walk.
+
     def test_le_guide_pas_a_pas(self):
-        self.demarrer()
+        self.demarrer_comme_run_console(SERVEUR, CONSOLE)
+        self.premier_login()
+        self.se_connecter_au_controleur_du_serveur()
+        self.onglets_et_menus()
+        self.assistance()
+        self.controleur()
+
+    def premier_login(self):
         # 1. The login comes over the console's first window.
         dialogue, (dx, dy, dl, dh) = self.fenetre_nommee(LOGIN_SERVEUR, 20, "1-echec-login-pas-demande")
         self.assertEqual(self.x.xdotool("getwindowname", dialogue), "Identification - Serveur de démonstration")
         principale = attendre(self.principale_visible, 5,
                               lambda: "la boîte « Identification » est seule à l'écran : la fenêtre principale ne "
                                       f"s'affiche qu'après (capture : {self.capture('1-echec-identification-seule')[1]})")
-        _, (gx, gy, largeur, hauteur) = principale
+        self.fenetre, self.g = principale
+        gx, gy, largeur, hauteur = self.g
         if not (gx <= dx and gy <= dy and dx + dl <= gx + largeur and dy + dh <= gy + hauteur):
             self.fail(f"la boîte n'est pas sur la fenêtre principale (capture : {self.capture('1-echec-ou')[1]})")
-        self.capture("1-identification-sur-la-fenetre")
-        # As the guide says: the account, Tab, the password, Return.
+        image, _ = self.capture_stable(self.nom("identification-sur-la-fenetre"), lambda i: True, 10,
+                                       "l'écran ne se stabilise pas")
+        image_du_guide(self, image, self.g, "identification")
+        # As the guide says: the account, Tab, the password, Return; a wrong
+        # one first.
         self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper("demo")
+        self.taper(COMPTE)
         self.x.xdotool("key", "Tab")
-        self.taper("demonstration")
+        self.taper("mauvais")
         self.x.xdotool("key", "Return")
-        self.sans_fenetre(LOGIN_SERVEUR, 15, "1-echec-login")
+        refus = attendre(lambda: self.x.fenetres("--name", "^Information - "), 20, self.echec("pas-de-refus"))[-1]
+        attendre(lambda: self.x.xdotool("getwindowfocus") == refus, 10, self.echec("refus-focus"))
+        self.capture_stable(self.nom("mot-de-passe-refuse"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        self.x.xdotool("key", "Return")
+        self.login_au_clavier(LOGIN_SERVEUR, "login-redemande")
+        self.capture(self.nom("login-redemande"))
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN_SERVEUR, 15, self.nom("echec-login"))
         time.sleep(1)
         if self.x.fenetres("--name", f"^{LOGIN}$"):
             self.fail(f"le login est redemandé (capture : {self.capture('1-echec-login-redemande')[1]})")
+        self.fenetre, self.g = self.fenetre_principale()
+        image, _ = self.capture_stable(self.nom("premier-demarrage"), lambda i: self.onglet_choisi(i, 0), 20,
+                                       "les onglets du serveur ne se sont pas affichés après le login")
+        image_du_guide(self, image, self.g, "premier-demarrage")
 
-        # 2. "Assistance": the header shows the product's logo, no red square.
-        fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
-        self.x.xdotool("windowactivate", "--sync", fenetre)
+    def se_connecter_au_controleur_du_serveur(self):
+        # 2. "Paramètres de publication" greyed until "Se connecter".
+        gx, gy, largeur, _ = self.g
+        self.assertFalse(self.onglet_actif(self.x.capture(), 1), "« Paramètres de publication » n'est pas grisé")
+        bandeau = self.rect(BANDEAU)
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        self.login_au_clavier(LOGIN, "se-connecter-login")
+        self.capture(self.nom("se-connecter-login"))
+        self.taper(COMPTE)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 15, self.nom("echec-se-connecter-login"))
+
+        def publie(image):
+            x, y, l, h = bandeau
+            verts = sum(feu_vert(pixel(image, xx, yy)) for xx in range(x, x + l, 2) for yy in range(y, y + h, 2))
+            return verts > 10 and self.onglet_actif(image, 1)
+        self.capture_stable(self.nom("publie"), publie, 20,
+                            "le bandeau n'a pas de feu vert, ou « Paramètres de publication » reste grisé")
+        attendu = "Connexion au contrôleur : " + COMPTE
+        self.assertTrue(any(o and o.startswith("Connexion") for o in self.operations_du_serveur()),
+                        f"le serveur n'a pas consigné la connexion ({attendu}) : {self.operations_du_serveur()}")
+        self.onglet(3, "journal-des-operations", "journal-du-serveur")
+        # "Paramètres de publication", logged in as demo (no user of the base):
+        # the settings greyed, no message.
+        avant = self.fenetres()
+        self.onglet(1, "parametres-de-publication")
+        time.sleep(1)
+        self.assertEqual(self.fenetres(), avant, "un message s'est ouvert sur « Paramètres de publication »")
+
+    def onglets_et_menus(self):
+        # 3. The tabs "Mise à jour automatique" and "Administration à distance".
+        self.onglet(2, "mise-a-jour-automatique", "mise-a-jour-automatique")
+        self.onglet(4, "administration-a-distance", "administration-a-distance")
+        # "Tick "Autoriser l'administration à distance" ... Every change goes
+        # to the server at once": the server keeps it.
+        self.assertEqual(self.etat_du_serveur("ADMINISTRATIONDISTANCE/ACTIVER"), "0")
+        gx, gy = self.g[:2]
+        self.cliquer(gx + AUTORISER_ADMINISTRATION[0], gy + AUTORISER_ADMINISTRATION[1])
+        attendre(lambda: self.etat_du_serveur("ADMINISTRATIONDISTANCE/ACTIVER") == "1", 20,
+                 lambda: f"le serveur n'a pas gardé l'administration à distance autorisée ({self.echec('autoriser')()})")
+        self.capture_stable(self.nom("administration-a-distance-autorisee"), lambda i: True, 10,
+                            "l'écran ne se stabilise pas")
+        self.onglet(0, "parametres-de-connexion", "serveur-et-onglets")
+
+        # "Voir le journal du service de mise à jour": the update service's journal.
+        self.onglet(2, "mise-a-jour-automatique-encore")
+        gx, gy, largeur, _ = self.g
+        avant = self.fenetres()
+        self.cliquer(gx + VOIR_JOURNAL_MAJ[0], gy + VOIR_JOURNAL_MAJ[1])
+        self.fenetre_puis_echap(avant, "journal-du-service-de-mise-a-jour", "Journal des événements")
+
+        # 4. "Configuration": four entries; "Administration des paramètres
+        # Windows ..." (its three pages), "A propos ..." (the about box).
+        for rang, texte, titre in ((1, "administration-parametres-windows", "Administration des paramètres Windows"),
+                                   (3, "a-propos", "A propos")):
+            image, rectangle, articles = self.menu(MENU_CONFIGURATION, "menu-configuration")
+            self.assertEqual(len(articles), 4, f"« Configuration » n'a pas ses quatre entrées : {articles}")
+            if rang == 1:
+                image_du_guide(self, image, self.g, "menu-configuration")
+            y, actif, gauche, droite = articles[rang]
+            self.assertTrue(actif, f"« {titre} ... » est grisé")
+            self.cliquer((gauche + droite) // 2, y)
+            self.fenetre_puis_echap(avant, texte, titre)
+
+        # "Fichier": "Arrêter l'application ...", the server's service's entry
+        # (greyed while the server runs), "Quitter".
+        menu_ouvert = self.menu(MENU_FICHIER, "menu-fichier")
+        articles = menu_ouvert[2]
+        self.assertEqual([a[1] for a in articles], [True, False, True],
+                         f"« Fichier » n'a pas ses trois entrées, la deuxième grisée : {articles}")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: self.fenetres() == avant, 10, self.echec("menu-fichier-reste"))
+
+        # The padlock: the lock picture; again, the login (the account kept).
+        zone = self.contenu()
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        milieu = (zone[0] + zone[2] // 2, zone[1] + zone[3] // 2)
+        self.capture_stable(self.nom("verrouillee"), lambda i: orange(pixel(i, *milieu)), 20,
+                            "le cadenas n'a pas verrouillé la console")
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        self.login_au_clavier(LOGIN, "deverrouillage")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 15, self.nom("echec-deverrouillage"))
+        self.capture_stable(self.nom("deverrouillee"), lambda i: not orange(pixel(i, *milieu)), 20,
+                            "la console reste verrouillée après le login")
+
+    def menu(self, point, texte):
+        """A menu of the menu bar opened by its click: the picture, its rectangle, its entries."""
+        gx, gy = self.g[:2]
+        avant = self.fenetres()
+        self.cliquer(gx + point[0], gy + point[1])
+        menu = self.nouvelle(avant, 10, texte)
+        rectangle = self.x.geometrie(menu)
+        # The pointer leaves the first entry, which it would light.
+        self.x.xdotool("mousemove", "--sync", str(gx + 20), str(gy + 600))
+        image, _ = self.capture_stable(self.nom(texte), lambda i: self.articles(i, rectangle), 10,
+                                       f"le menu « {texte} » ne s'est pas peint")
+        return image, rectangle, self.articles(image, rectangle)
+
+    def fenetre_puis_echap(self, avant, texte, titre):
+        """The window a click opened: its title starts with `titre`; its
+        pages (a strip of captions on its top row), if it has some, each
+        clicked; Escape closes it."""
+        fenetre = self.nouvelle(avant, 30, texte)
+        nom = self.x.xdotool("getwindowname", fenetre)
+        self.assertTrue(nom.startswith(titre), f"{texte} : la fenêtre ouverte est « {nom} »")
+        attendre(lambda: self.x.xdotool("getwindowfocus") == fenetre, 10, self.echec(texte + "-focus"))
+        image, _ = self.capture_stable(self.nom(texte), lambda i: True, 10, "l'écran ne se stabilise pas")
+        if titre == "Administration des paramètres Windows":
+            x, y, _, _ = self.x.geometrie(fenetre)
+            rectangle = self.x.geometrie(fenetre)
+            for dx in (207, 331):
+                ancien = self.zone(image, rectangle)
+                self.cliquer(x + dx, y + 11)
+                image, _ = self.capture_stable(self.nom(f"{texte}-page-{dx}"),
+                                               lambda i: self.part_identique(self.zone(i, rectangle), ancien) < 0.95,
+                                               10, f"{texte} : la page ne s'est pas affichée")
+        image_du_guide(self, image, self.g, texte)
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: fenetre not in self.fenetres(), 10, self.echec(texte + "-reste"))
+
+    def assistance(self):
+        # 5. "Assistance": the header shows the product's logo, no red square.
+        gx, gy, largeur, _ = self.g
+        self.x.xdotool("windowactivate", "--sync", self.fenetre)
         avant = set(self.x.fenetres("--class", "norvane"))
         self.cliquer(gx + largeur + BOUTON_ASSISTANCE[0], gy + BOUTON_ASSISTANCE[1])
 
@@ -109,10 +308,34 @@ class GuideDeLUtilisateur(ScenarioSurEcranX):
                          if min(pixel(image, x, y)) > 235)
             return blancs > 40
 
-        image, chemin = self.capture_stable("2-assistance", entete_peinte, 15,
+        image, chemin = self.capture_stable(self.nom("assistance"), entete_peinte, 15,
                                             "l'en-tête de la fenêtre d'assistance ne montre pas de logo")
+        image_du_guide(self, image, self.g, "assistance")
         rouges = sum(1 for x in range(ax, ax + al, 2) for y in range(ay, ay + 70, 2) if rouge_vif(pixel(image, x, y)))
         self.assertLess(rouges, 20, f"un carré rouge à la place du logo de l'en-tête (capture : {chemin})")
+        # "Contacter l'assistance par Email": the support request form.
+        avant = self.fenetres()
+        self.cliquer(ax + CONTACTER_ASSISTANCE[0], ay + CONTACTER_ASSISTANCE[1])
+        formulaire = self.nouvelle(avant, 20, "demande-d-assistance")
+        attendre(lambda: self.x.xdotool("getwindowfocus") == formulaire, 10, self.echec("demande-focus"))
+        self.capture_stable(self.nom("demande-d-assistance"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        # "Envoyer" checks first that the console reaches the Internet: the
+        # scenario's network has none, which the console says (before the
+        # sender's address, mistyped here, or the empty description).
+        self.taper("Claire Martin")
+        self.x.xdotool("key", "Tab")
+        self.taper("claire.martin-lycee-essai.fr")
+        fx, fy, fl, fh = self.x.geometrie(formulaire)
+        self.cliquer(fx + fl + ENVOYER_DEMANDE[0], fy + fh + ENVOYER_DEMANDE[1])
+        refus = attendre(lambda: self.x.fenetres("--name", "^(Information|Erreur|Avertissement) - "), 20,
+                         self.echec("envoi-sans-message"))[-1]
+        attendre(lambda: self.x.xdotool("getwindowfocus") == refus, 10, self.echec("refus-adresse-focus"))
+        self.capture_stable(self.nom("envoi-sans-internet"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: refus not in self.fenetres(), 10, self.echec("refus-adresse-reste"))
+        attendre(lambda: self.x.xdotool("getwindowfocus") == formulaire, 10, self.echec("demande-focus-2"))
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: formulaire not in self.fenetres(), 10, self.echec("demande-reste"))
         self.x.xdotool("windowactivate", "--sync", assistance)
         self.x.xdotool("key", "Escape")
         attendre(lambda: assistance not in self.x.fenetres("--class", "norvane"), 10,
@@ -120,4 +343,5 @@ class GuideDeLUtilisateur(ScenarioSurEcranX):
 
 
 if __name__ == "__main__":
+    dans_un_reseau_a_soi()
     unittest.main(argv=sys.argv[:1], verbosity=2)
