@@ -10,7 +10,9 @@ picture over its content, the padlock closed) and "Gestion des plannings"
 too: chosen, it asks its controller's login over its content, its tabs
 greyed, its users list gone. The password given, the tile opens: its users
 list shows again and a double click on a user's surname edits it, the
-padlock is open as it was before.
+padlock is open as it was before. Back on the server's tile, still locked,
+its login is asked and the padlock shows closed; given, the lock picture
+goes and the padlock opens.
 
 One click per action, never repeated. The screenshots are kept in
 OUTPUT_FOLDER (under the build folder).
@@ -23,8 +25,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (CADENAS, LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, clair, decouper, lire_ligne, noir, pixel)
+from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
+                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, clair, decouper,
+                     lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_cadenas.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -139,8 +142,8 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
         self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
         image, _ = self.capture_stable(self.nom("serveur-verrouille"), lambda i: image_du_verrou(i, gx, gy), 20,
                                        "le cadenas n'a pas verrouillé la tuile du serveur")
-        ferme = self.cadenas(image)
-        self.assertLess(self.part_identique(ferme, ouvert), 0.95, "le cadenas verrouillé ne s'est pas fermé")
+        self.assertLess(self.part_identique(self.cadenas(image), ouvert), 0.95,
+                        "le cadenas verrouillé ne s'est pas fermé")
 
         # "Gestion des plannings" chosen: locked too. Its controller's login
         # is asked over its content (the account kept, the password to
@@ -178,6 +181,23 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
                             lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.999, 10,
                             "le double clic n'édite pas le nom, la console déverrouillée")
         self.x.xdotool("key", "Escape")
+
+        # Back on the server's tile, still locked: its login asked, the
+        # padlock closed; the password given, the lock picture goes and the
+        # padlock opens.
+        self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
+        login, _ = self.fenetre_nommee(LOGIN_SERVEUR, 20, self.nom("echec-serveur-sans-login"))
+        image, _ = self.capture_stable(self.nom("serveur-toujours-verrouille"),
+                                       lambda i: self.part_identique(self.cadenas(i), ouvert) < 0.95, 20,
+                                       "le cadenas ne s'est pas fermé sur la tuile du serveur verrouillée")
+        self.x.xdotool("windowactivate", "--sync", login)
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN_SERVEUR, 20, self.nom("echec-login-serveur-reste"))
+        self.capture_stable(self.nom("serveur-deverrouille"),
+                            lambda i: not image_du_verrou(i, gx, gy)
+                            and self.part_identique(self.cadenas(i), ouvert) > 0.99, 20,
+                            "la tuile du serveur ne s'est pas rouverte, ou le cadenas est resté fermé")
 
     def onglet_actif(self, image, rang):
         """Whether the tab of that rank shows enabled: chosen (white on
