@@ -7,7 +7,9 @@ the controller; each click must ask the login ("Connexion"):
    identification failed is closed (with Return, or with a click on its "Fermer").
 2. The connection tab's "Se connecter", right after the controller's
    address typed and Return (Return goes on to the port's in-place edit,
-   which is still open when the person clicks).
+   which is still open when the person clicks), the button held down a
+   moment as a person's click lasts: the click ends the edit and is handed
+   on to the button once the edit has returned, before the button is let go.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
@@ -16,6 +18,7 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -53,6 +56,14 @@ class ClicsDeConnexion(ScenarioSurEcranX):
         # "mousemove --sync" waits for a move: the pointer starts one pixel aside.
         self.x.xdotool("mousemove", str(x + 1), str(y + 1))
         super().cliquer(x, y, fois)
+
+    def cliquer_en_appuyant(self, x, y):
+        """A click whose button stays down a moment (a person's lasts a
+        tenth of a second or more; xdotool's alone, a few milliseconds)."""
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        self.x.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
+        time.sleep(0.3)
+        self.x.xdotool("mouseup", "1")
 
     # From the bottom right corner of the box saying the identification failed: its "Fermer".
     FERMER_DE_LA_BOITE = (-46, -19)
@@ -131,9 +142,6 @@ class ClicsDeConnexion(ScenarioSurEcranX):
         self.connexion_demandee(f"2-{maniere}-echec-clic-perdu")
         self.capture(f"2-{maniere}-connexion-redemandee")
 
-    # Passes run alone (and fails without the held click); run by CTest
-    # beside other screen tests the click is still lost: not finished.
-    @unittest.skip("clic encore perdu sous CTest : à terminer")
     def test_se_connecter_de_l_onglet_apres_l_adresse_et_entree(self):
         gx, gy, _, _ = self.console_sur_le_controleur_sans_login()
         self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
@@ -145,7 +153,7 @@ class ClicsDeConnexion(ScenarioSurEcranX):
         self.taper("127.0.0.1")
         self.x.xdotool("key", "Return")
         self.capture("3-adresse-et-entree")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        self.cliquer_en_appuyant(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
         self.connexion_demandee("3-echec-clic-perdu")
         self.capture("3-connexion-demandee")
 

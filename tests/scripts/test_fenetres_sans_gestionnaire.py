@@ -6,8 +6,9 @@ given; keys typed while a wait keeps a form disabled reach its field
 afterwards; keys typed after the Return that ends a field's loop reach the
 next field; a click on a box its button's click opened reaches it; the
 double click that closes a box does not reach the form beneath; a click
-made during a call of the program's own reaches its button afterwards,
-as does one the call cut between its press and its release, on a form or
+made during a call of the program's own reaches its button afterwards
+(the pointer moved on meanwhile too), as does one the call cut between its
+press and its release, on a form or
 on a modal box, and two quick clicks made during such a call are two;
 the key typed right after the Escape that closed a context menu reaches
 the list beneath; the path typed as a save dialog opens, before it has the

@@ -220,6 +220,12 @@ struct HeldInput {
   // The widget that took the press of a kept release: it goes straight to
   // it (its window knows no press any more and would drop it).
   QPointer<QWidget> pressed;
+  // Where a kept click was made, on the screen and in its form's window. Not
+  // read back from the kept event: Qt keeps a mouse event's positions in the
+  // device's one current point, which its later events write over (a press
+  // handed on after the loop had run found the place of the click before it,
+  // outside the control it was made on, and was lost).
+  QPointF global, inWindow;
 };
 std::deque<HeldInput>& HeldInputs() {
   static auto* keys = new std::deque<HeldInput>;
@@ -322,6 +328,7 @@ void DeliverHeldInputs() {
     if (!target && form && form->Visible() && !(mouse && CoveredByModal(form))) break;
     std::unique_ptr<QInputEvent> event = std::move(held.front().event);
     QPointer<QWidget> pressed = held.front().pressed;
+    const QPointF global = held.front().global, inWindow = held.front().inWindow;
     held.pop_front();
     if (target && mouse) {
       // Qt hands the second press of a double click as the double click
@@ -338,22 +345,27 @@ void DeliverHeldInputs() {
         DoubleClickTaker() = nullptr;
         if (m->type() == QEvent::MouseButtonDblClick) {
           QWidget* window = form->Widget();
-          QWidget* under = window->childAt(m->position().toPoint());
+          QWidget* under = window->childAt(inWindow.toPoint());
           DoubleClickTaker() = under ? under : window;
         }
       }
     }
     g_heldSentPass = g_loopPass;
-    if (target && pressed) {
-      auto* m = static_cast<QMouseEvent*>(event.get());
-      const QPointF local = pressed->mapFromGlobal(m->globalPosition());
-      QMouseEvent copy(m->type(), local, local, m->globalPosition(), m->button(), m->buttons(), m->modifiers(),
-                       m->pointingDevice());
-      copy.setTimestamp(m->timestamp());
-      QCoreApplication::sendEvent(pressed, &copy);
-    } else if (target) {
-      QCoreApplication::sendEvent(target, event.get());  // else its form went: dropped
+    if (!target) continue;  // its form went: dropped
+    if (!mouse) {
+      QCoreApplication::sendEvent(target, event.get());
+      continue;
     }
+    // The click as it was made, made again now that it is handed on: to the
+    // widget that took its press, or to its window.
+    const auto* m = static_cast<const QMouseEvent*>(event.get());
+    const QPointF local = pressed ? pressed->mapFromGlobal(global) : inWindow;
+    QMouseEvent copy(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+    copy.setTimestamp(m->timestamp());
+    if (pressed)
+      QCoreApplication::sendEvent(pressed, &copy);
+    else
+      QCoreApplication::sendEvent(target, &copy);
   }
   g_heldSentPass = outerPass;
   g_deliveringHeld = outer;
@@ -373,7 +385,8 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
     return;
   }
   if (HeldInputs().size() < kHeldInputsMax)
-    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
+    HeldInputs().push_back(
+        {TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}, {}, {}});
   DeliverHeldInputs();
 }
 
@@ -424,7 +437,8 @@ bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
   }
   if (!form->Visible()) return false;
   if (HeldInputs().size() < kHeldInputsMax)
-    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
+    HeldInputs().push_back(
+        {TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}, {}, {}});
   if (!AnyMenuOpen()) DeliverHeldInputsLater();
   return true;
 }
@@ -442,7 +456,8 @@ bool HoldKeyForNextPass(QObject* watched, QKeyEvent* e) {
   TCustomForm* form = ours && ours->Control() ? GetParentForm(ours->Control(), true) : nullptr;
   if (!form || !form->Visible()) return false;
   if (HeldInputs().size() < kHeldInputsMax)
-    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
+    HeldInputs().push_back(
+        {TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}, {}, {}});
   return true;
 }
 
@@ -525,7 +540,8 @@ bool HoldClick(QObject* watched, QMouseEvent* e) {
   copy->setTimestamp(e->timestamp());
   QPointer<QWidget> pressed;
   if (release && !pressHeld && watched->isWidgetType()) pressed = static_cast<QWidget*>(watched);
-  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, pressed});
+  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, pressed, e->globalPosition(),
+                          inWindow});
   return true;
 }
 
@@ -542,7 +558,7 @@ void KeepSwallowedPress(const Target& t, QMouseEvent* e) {
   auto copy = std::make_unique<QMouseEvent>(e->type(), inWindow, inWindow, e->globalPosition(), e->button(),
                                             e->buttons(), e->modifiers(), e->pointingDevice());
   copy->setTimestamp(e->timestamp());
-  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, {}});
+  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, {}, e->globalPosition(), inWindow});
 }
 
 // The mouse in the non-client strip of a window: WM_NCHITTEST, then the

@@ -452,9 +452,11 @@ TEST(Fenetre, UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPer
 
 // The program's own call (a refresh on a timer) may disable the windows
 // between the two halves of a click: the button took the press, and the
-// release made during the call finishes the click once the call ends. The
-// same holds on a modal box (the call disables it too): no modal form covers
-// it, so the click on its own button is the person's.
+// release made during the call finishes the click once the call ends; a
+// click made during the call reaches its button even when the pointer has
+// moved on before the call ends. The same holds on a modal box (the call
+// disables it too): no modal form covers it, so the click on its own button
+// is the person's.
 TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
   FicheADeuxBoutons f;
@@ -477,9 +479,12 @@ TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
   struct Cas {
     const char* quoi;
     bool pressionPendantLAppel;  // else the press before it, the release during it
+    bool pointeurParti;          // the pointer moved onto the other button before the call ends
   };
-  for (const Cas& c : {Cas{"press before the call, release during it", false},
-                       Cas{"press and release during the call", true}}) {
+  const TPoint ailleurs = MilieuALEcran(ouvrir);
+  for (const Cas& c : {Cas{"press before the call, release during it", false, false},
+                       Cas{"press and release during the call", true, false},
+                       Cas{"press and release during the call, the pointer gone before it ends", true, true}}) {
     SCOPED_TRACE(c.quoi);
     clics = 0;
     const TPoint p = MilieuALEcran(bouton);
@@ -493,6 +498,10 @@ TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
     if (c.pressionPendantLAppel) ASSERT_TRUE(Xdotool("mousedown 1"));
     ASSERT_TRUE(Xdotool("mouseup 1"));
     PomperPendant(400);
+    if (c.pointeurParti) {
+      ASSERT_TRUE(Xdotool("mousemove " + std::to_string(ailleurs.X) + " " + std::to_string(ailleurs.Y)));
+      PomperPendant(300);
+    }
     EXPECT_EQ(clics, 0) << "a disabled window took the click";
     EnableWindow(fiche.Handle(), true);
     PomperJusqua([&] { return clics > 0; });
