@@ -15,7 +15,7 @@ server is started again and logged in to before the next case.
 "Gestion des plannings" is pointed at the server's controller ("Connexion
 au contrôleur", its address and port typed); its cases: the dialog
 "Connexion", a user's surname edited in place in "Utilisateurs du réseau",
-the confirmation of a user's deletion (the Delete key). Once its
+a profile's name edited in place in "Profils d'utilisation", the confirmation of a user's deletion (the Delete key). Once its
 controller is lost it shows "Déconnecté du contrôleur", and, when it was
 logged in, tries again: the information "Une erreur réseau est survenue
 (...)" it may show then is closed (Return); any other box (a raw error
@@ -56,6 +56,8 @@ AUTORISER = (379, 120)
 AJOUTER_BLOC_IP = (477, 295)
 PREMIER_BLOC_IP = (477, 315)
 PORT_ADMINISTRATION = (589, 202)
+# The start of the caption "Port d'administration TCP", on that field's row.
+LIBELLE_PORT_ADMINISTRATION = (376, 202)
 # A place of the frame beside its fields ("Paramètres de sécurité"): a click
 # there ends an in-place edit, validating it.
 AILLEURS = (435, 172)
@@ -72,6 +74,10 @@ COLONNE_NOM = 535
 SOUS_LES_LIGNES = (700, 600)
 VALIDER_CONNEXION = (338, 98)
 LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
+# In "Utilisateurs du réseau": the page "Profils d'utilisation" and the name
+# of its profile "Enseignants" (the third row).
+PAGE_PROFILS = (525, 119)
+PROFIL_ENSEIGNANTS = (402, 269)
 
 
 def port_libre():
@@ -290,7 +296,14 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
             return sum(noir(pixel(image, xx, yy)) for xx in range(x - 3, x + 4) for yy in range(y - 3, y + 4)) >= 5
 
         def peinte(image):
-            return not noir(pixel(image, gx + PORT_ADMINISTRATION[0], gy + PORT_ADMINISTRATION[1] - 5))
+            # The page itself, painted: the caption "Port d'administration
+            # TCP" in black. The tab is chosen before its page replaces the
+            # one shown: on a loaded machine the page "Paramètres de
+            # connexion" was still there, whose black caption lay where the
+            # box "Autoriser ..." comes; taken for that box ticked, nothing
+            # was clicked, and "Ajouter un bloc d'adresses IP" stayed disabled.
+            lx, ly = gx + LIBELLE_PORT_ADMINISTRATION[0], gy + LIBELLE_PORT_ADMINISTRATION[1]
+            return sum(noir(pixel(image, xx, yy)) for xx in range(lx, lx + 94) for yy in range(ly - 5, ly + 6)) >= 40
 
         image, _ = self.capture_stable(self.nom(texte + "-administration"), peinte, 20,
                                        "« Administration à distance » ne s'est pas affiché")
@@ -369,6 +382,21 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.taper("Renomme")
         return None
 
+    def nom_profil(self, texte):
+        """A profile of "Profils d'utilisation" ("Enseignants"): its name
+        double-clicked, its in-place edit open, a new name typed."""
+        gx, gy = self.g[:2]
+        self.utilisateurs(texte)
+        self.cliquer(gx + PAGE_PROFILS[0], gy + PAGE_PROFILS[1])
+        x, y = gx + PROFIL_ENSEIGNANTS[0], gy + PROFIL_ENSEIGNANTS[1]
+        self.capture_stable(self.nom(texte + "-profils"), lambda i: any(noir(pixel(i, xx, y)) for xx in range(x - 20, x + 40)),
+                            20, f"{texte} : la page « Profils d'utilisation » ne s'est pas affichée")
+        self.cliquer(x, y, 2)
+        time.sleep(0.5)
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("Renomme")
+        return None
+
     def suppression(self, texte):
         """A user's row clicked, then the Delete key: the confirmation of
         "Supprimer la sélection"."""
@@ -441,6 +469,8 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         ("connexion-echap", connexion, echap),
         ("nom-valider", nom_utilisateur, valider_nom),
         ("nom-echap", nom_utilisateur, echap),
+        ("profil-valider", nom_profil, valider_nom),
+        ("profil-echap", nom_profil, echap),
         ("suppression-oui", suppression, retour),
         ("suppression-echap", suppression, echap),
     ]
