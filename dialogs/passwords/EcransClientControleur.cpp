@@ -1,6 +1,7 @@
 #include "dialogs/passwords/EcransClientControleur.h"
 
 #include "controls/dialogs/NVMessages.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/waiting/Fiche.h"
 #include "dialogs/passwords/DlgVerificationMDP.h"
 #include "foundation/objects/DictionnaireExtensions.h"
@@ -62,7 +63,12 @@ RefPtr<IDialogueVerificationMDP> TEcransClientControleur::CreerDialogueVerificat
 bool TEcransClientControleur::MessageEnAttente() { return MessageEnCoursDAffichage(); }
 
 void TEcransClientControleur::FermerFenetresSurgissantes() {
-  FermerPopupsEtSortirSaisie(FichePrincipaleEcrans());
+  // The controller went: what an in-place edit holds can no longer reach it.
+  // The edit is abandoned, not validated (a validated one sent its change to
+  // the lost controller, whose services were gone: a raw "Service non
+  // recensé {...}" under "Modification impossible !").
+  FermerFenetresSecondaires(FichePrincipaleEcrans());
+  TSingletonGestionSaisies::SortirSiEnSaisie(true);
 }
 
 void InstallerEcransClientControleur() {

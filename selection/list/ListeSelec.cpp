@@ -117,6 +117,11 @@ TListeSelec::~TListeSelec() {
   FZonesClicTransparentes.clear();
   // The grid must not ask a content that goes on living without the list.
   if (FListeChoix) FListeChoix->SetInterfaceur(nullptr);
+  // Nor call this list once it is gone: the grid, freed after it among its
+  // children, hides its window, and the pointer leaving it then fired
+  // OnMouseLeave on this list already destroyed (a users tab freed under the
+  // pointer once its controller was lost).
+  if (FListeChoix) FListeChoix->OnMouseLeave = nullptr;
   LierContenu(nullptr);
   FContainer = nullptr;
 }

@@ -12,6 +12,16 @@ that cannot be reached (its tabs greyed, the content panel saying why),
 and a click on the main window afterwards reaches a live console. The
 server is started again and logged in to before the next case.
 
+"Gestion des plannings" is pointed at the server's controller ("Connexion
+au contrôleur", its address and port typed); its cases: the dialog
+"Connexion", a user's surname edited in place in "Utilisateurs du réseau",
+a profile's name edited in place in "Profils d'utilisation", the confirmation of a user's deletion (the Delete key). Once its
+controller is lost it shows "Déconnecté du contrôleur", and, when it was
+logged in, tries again: the information "Une erreur réseau est survenue
+(...)" it may show then is closed (Return); any other box (a raw error
+such as "Service non recensé {...}" under "Modification impossible !")
+fails the case.
+
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
     test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
@@ -26,13 +36,15 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
+                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
+# The account of the server's controller, which "Gestion des plannings" logs in to.
+COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
 
 # Places in the main window (from its top left corner) at 96 PPI, besides
 # the tiles and tabs ecran_x knows.
@@ -44,6 +56,8 @@ AUTORISER = (379, 120)
 AJOUTER_BLOC_IP = (477, 295)
 PREMIER_BLOC_IP = (477, 315)
 PORT_ADMINISTRATION = (589, 202)
+# The start of the caption "Port d'administration TCP", on that field's row.
+LIBELLE_PORT_ADMINISTRATION = (376, 202)
 # A place of the frame beside its fields ("Paramètres de sécurité"): a click
 # there ends an in-place edit, validating it.
 AILLEURS = (435, 172)
@@ -51,6 +65,19 @@ AILLEURS = (435, 172)
 # field "Première adresse IP du bloc", the button "Valider".
 PREMIERE_ADRESSE = (159, 92)
 VALIDER = (472, 237)
+# On "Gestion des plannings": the tab "Utilisateurs du réseau", the users
+# list's column of surnames; a place of the list below its rows (a click
+# there ends an in-place edit, validating it). In the dialog "Connexion",
+# from its top left corner: the button "Valider".
+ONGLET_UTILISATEURS_DU_RESEAU = 2
+COLONNE_NOM = 535
+SOUS_LES_LIGNES = (700, 600)
+VALIDER_CONNEXION = (338, 98)
+LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
+# In "Utilisateurs du réseau": the page "Profils d'utilisation" and the name
+# of its profile "Enseignants" (the third row).
+PAGE_PROFILS = (525, 119)
+PROFIL_ENSEIGNANTS = (402, 269)
 
 
 def port_libre():
@@ -117,13 +144,14 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.serveur.send_signal(signal.SIGKILL)
         self.serveur.wait(10)
 
-    def serveur_perdu(self, texte):
+    def serveur_perdu(self, texte, tuile=TUILE_DEMONSTRATION):
         """What the console shows once the server is gone: its windows
-        closed but the main one, the server's tabs greyed; still alive
-        after a click on the main window."""
+        closed but the main one, the tile's tabs greyed (those of "Gestion
+        des plannings": "Déconnecté du contrôleur"); still alive after a
+        click on the tile."""
         principale = self.fenetre
-        attendre(lambda: self.console.poll() is not None or self.fenetres() == {principale}, 20,
-                 lambda: f"{texte} : des fenêtres restent ouvertes ({self.echec(texte + '-fenetres')()})")
+        attendre(lambda: self.console.poll() is not None or self.fenetres() - self.erreurs_reseau(texte) == {principale},
+                 20, lambda: f"{texte} : des fenêtres restent ouvertes ({self.echec(texte + '-fenetres')()})")
         self.console_vivante(texte)
         self.capture_stable(self.nom(texte + "-serveur-perdu"),
                             lambda i: self.console.poll() is not None or
@@ -131,12 +159,47 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                             f"{texte} : la console ne montre pas le serveur perdu")
         self.console_vivante(texte)
         # A click anywhere then reaches a live console (an editor left
-        # behind kept its mouse hook): the server's tile.
+        # behind kept its mouse hook): the tile.
         gx, gy = self.g[:2]
-        self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
+        self.cliquer(gx + tuile[0], gy + tuile[1])
         time.sleep(1)
         self.console_vivante(texte + " (clic après coup)")
-        self.assertEqual(self.fenetres(), {principale}, f"{texte} : une fenêtre s'est ouverte au clic")
+        # Besides the main window, only the gauge of the controller client's
+        # next try (a window without title) may show.
+        restees = {f for f in self.fenetres() - self.erreurs_reseau(texte) - {principale}
+                   if self.x.xdotool("getwindowname", f) != "norvane"}
+        if restees:
+            self.fail(f"{texte} : une fenêtre s'est ouverte au clic ({self.noms_des_fenetres()}, "
+                      f"{self.echec(texte + '-clic')()})")
+
+    def erreurs_reseau(self, texte):
+        """The boxes "Information" that say the network error of a lost
+        controller ("Une erreur réseau est survenue (...)" and "Vérifiez les
+        paramètres de communication et l'état des applications.": two lines
+        of plain text at the top of the box, no heading; a raw error came
+        under the heading "Modification impossible !", its text lower),
+        closed as a person does (Return: "Fermer"). The ids of those closed."""
+        fermees = set()
+        for fenetre in self.x.fenetres("--name", "^Information - "):
+            try:
+                x, y, largeur, _ = self.x.geometrie(fenetre)
+            except AssertionError:
+                continue  # gone meanwhile
+            image = self.x.capture()
+
+            def encre(y0, y1):
+                return sum(noir(pixel(image, xx, yy)) for yy in range(y + y0, y + y1)
+                           for xx in range(x + 12, x + min(largeur - 12, 330), 2))
+
+            deuxieme_ligne, plus_bas = encre(64, 75), encre(80, 91)
+            if not (deuxieme_ligne > 20 and plus_bas == 0):
+                continue
+            self.capture(self.nom(texte + "-erreur-reseau"))
+            self.x.xdotool("key", "Return")
+            fermees.add(fenetre)
+            attendre(lambda: fenetre not in self.fenetres(), 10,
+                     lambda: f"{texte} : le message d'erreur réseau ne s'est pas fermé ({self.echec(texte)()})")
+        return fermees
 
     def serveur_revenu(self, texte):
         """The server started again: the console finds it, asks its login
@@ -148,6 +211,78 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                          lambda: f"{texte} : le serveur revenu n'est pas montré ({self.echec(onglets)()})")
         if isinstance(image, list):
             self.identification(texte + "-identification")
+
+    def plannings(self, texte):
+        """"Gestion des plannings" chosen, pointed at the server's
+        controller as a person does it: "Connexion au contrôleur", its
+        address and port typed."""
+        gx, gy = self.g[:2]
+        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
+        self.choisir_connexion_au_controleur(self.fenetre, gx, gy, self.nom(texte + "-controleur"))
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(str(self.port_controleur))
+        self.x.xdotool("key", "Tab")
+        self.capture(self.nom(texte + "-adresse-et-port"))
+
+    def adresse_modifiable(self, image):
+        """The controller's address editable (white): the controller client
+        neither connected nor connecting."""
+        gx, gy = self.g[:2]
+        return min(pixel(image, gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])) >= 245
+
+    def dialogue_connexion(self, texte):
+        """"Se connecter" clicked once the controller client is idle: its
+        dialog "Connexion" (its id), the account typed in it."""
+        gx, gy = self.g[:2]
+        self.capture_stable(self.nom(texte + "-deconnecte"), self.adresse_modifiable, 20,
+                            f"{texte} : « Gestion des plannings » ne montre pas ses paramètres de connexion")
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom(texte + "-echec-connexion"))
+        self.geometrie_dialogue = (x, y)
+        self.capture_stable(self.nom(texte + "-connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
+                            f"{texte} : le dialogue « Connexion » ne s'est pas peint")
+        # The login remembered from the last time may be there already, the
+        # focus then in the password: each field is clicked and replaced.
+        for champ, texte_champ in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
+            self.cliquer(x + champ[0], y + champ[1])
+            self.x.xdotool("key", "ctrl+a")
+            self.taper(texte_champ)
+        return dialogue
+
+    def connecte_au_controleur(self, texte):
+        """Logged in to the controller: its dialog gone, "Utilisateurs du
+        réseau" available."""
+        dialogue = self.dialogue_connexion(texte)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: dialogue not in self.fenetres(), 20,
+                 lambda: f"{texte} : le dialogue « Connexion » est resté ({self.echec(texte + '-connexion')()})")
+        self.capture_stable(self.nom(texte + "-connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU),
+                            30, f"{texte} : « Utilisateurs du réseau » n'est pas disponible après la connexion")
+
+    def plannings_revenu(self, texte):
+        """The server started again. A controller client that lost its
+        login tries again by itself and asks it ("Connexion"), cancelled
+        here (Escape) so that each case opens it itself; one that was not
+        logged in waits for "Se connecter"."""
+        self.demarrer_serveur()
+        gx, gy = self.g[:2]
+
+        def pret():
+            if self.x.fenetres("--name", "^Connexion$"):
+                return "connexion"
+            image = self.x.capture()
+            return "inactif" if self.adresse_modifiable(image) else None
+
+        etat = attendre(pret, 30, lambda: f"{texte} : « Gestion des plannings » n'a pas retrouvé le serveur "
+                                          f"({self.echec(texte + '-revenu')()})")
+        if etat == "connexion":
+            self.capture(self.nom(texte + "-connexion-redemandee"))
+            self.x.xdotool("key", "Escape")
+            self.sans_fenetre("Connexion", 20, self.nom(texte + "-connexion-restee"))
 
     # ---- The dialogs and edits, opened as a person opens them.
 
@@ -161,7 +296,14 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
             return sum(noir(pixel(image, xx, yy)) for xx in range(x - 3, x + 4) for yy in range(y - 3, y + 4)) >= 5
 
         def peinte(image):
-            return not noir(pixel(image, gx + PORT_ADMINISTRATION[0], gy + PORT_ADMINISTRATION[1] - 5))
+            # The page itself, painted: the caption "Port d'administration
+            # TCP" in black. The tab is chosen before its page replaces the
+            # one shown: on a loaded machine the page "Paramètres de
+            # connexion" was still there, whose black caption lay where the
+            # box "Autoriser ..." comes; taken for that box ticked, nothing
+            # was clicked, and "Ajouter un bloc d'adresses IP" stayed disabled.
+            lx, ly = gx + LIBELLE_PORT_ADMINISTRATION[0], gy + LIBELLE_PORT_ADMINISTRATION[1]
+            return sum(noir(pixel(image, xx, yy)) for xx in range(lx, lx + 94) for yy in range(ly - 5, ly + 6)) >= 40
 
         image, _ = self.capture_stable(self.nom(texte + "-administration"), peinte, 20,
                                        "« Administration à distance » ne s'est pas affiché")
@@ -216,6 +358,57 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.taper("4321")
         return None
 
+    def connexion(self, texte):
+        """"Se connecter": the dialog "Connexion", the controller's account typed."""
+        return self.dialogue_connexion(texte)
+
+    def utilisateurs(self, texte):
+        """Logged in to the controller, "Utilisateurs du réseau" shown: the
+        middles of its users' rows."""
+        gx, gy = self.g[:2]
+        self.connecte_au_controleur(texte)
+        self.onglet(ONGLET_UTILISATEURS_DU_RESEAU, texte + "-onglet")
+        image, _ = self.capture_stable(self.nom(texte + "-utilisateurs"), lambda i: len(self.lignes(i, gx, gy)) > 2,
+                                       30, f"{texte} : la liste des utilisateurs ne s'est pas affichée")
+        return self.lignes(image, gx, gy)
+
+    def nom_utilisateur(self, texte):
+        """A user's surname double-clicked: its in-place edit, a new name typed."""
+        gx, gy = self.g[:2]
+        lignes = self.utilisateurs(texte)
+        self.cliquer(gx + COLONNE_NOM, gy + lignes[0], 2)
+        time.sleep(0.5)
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("Renomme")
+        return None
+
+    def nom_profil(self, texte):
+        """A profile of "Profils d'utilisation" ("Enseignants"): its name
+        double-clicked, its in-place edit open, a new name typed."""
+        gx, gy = self.g[:2]
+        self.utilisateurs(texte)
+        self.cliquer(gx + PAGE_PROFILS[0], gy + PAGE_PROFILS[1])
+        x, y = gx + PROFIL_ENSEIGNANTS[0], gy + PROFIL_ENSEIGNANTS[1]
+        self.capture_stable(self.nom(texte + "-profils"), lambda i: any(noir(pixel(i, xx, y)) for xx in range(x - 20, x + 40)),
+                            20, f"{texte} : la page « Profils d'utilisation » ne s'est pas affichée")
+        self.cliquer(x, y, 2)
+        time.sleep(0.5)
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("Renomme")
+        return None
+
+    def suppression(self, texte):
+        """A user's row clicked, then the Delete key: the confirmation of
+        "Supprimer la sélection"."""
+        gx, gy = self.g[:2]
+        lignes = self.utilisateurs(texte)
+        self.cliquer(gx + COLONNE_NOM, gy + lignes[0])
+        time.sleep(0.5)
+        avant = self.fenetres()
+        self.x.xdotool("key", "Delete")
+        return attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], 20,
+                        lambda: f"{texte} : la confirmation ne s'est pas affichée ({self.echec(texte)()})")
+
     # How the person answers: a click on the dialog's button or beside the
     # edit, or Escape. (Not Return: once the console has closed the dialog,
     # Return goes to the main window's focused control.)
@@ -226,6 +419,18 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
     def valider_saisie(self, dialogue):
         gx, gy = self.g[:2]
         self.cliquer(gx + AILLEURS[0], gy + AILLEURS[1])
+
+    def valider_connexion(self, dialogue):
+        x, y = self.geometrie_dialogue
+        self.cliquer(x + VALIDER_CONNEXION[0], y + VALIDER_CONNEXION[1])
+
+    def valider_nom(self, dialogue):
+        gx, gy = self.g[:2]
+        self.cliquer(gx + SOUS_LES_LIGNES[0], gy + SOUS_LES_LIGNES[1])
+
+    def retour(self, dialogue):
+        """Return: the confirmation's default button, while it has the focus."""
+        self.x.xdotool("key", "Return")
 
     def echap(self, dialogue):
         self.x.xdotool("key", "Escape")
@@ -258,6 +463,17 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         ("port-echap", port, echap),
         ("port-retour", port, retour_apres_fermeture),
     ]
+    # On "Gestion des plannings", the server playing its controller.
+    CAS_PLANNINGS = [
+        ("connexion-valider", connexion, valider_connexion),
+        ("connexion-echap", connexion, echap),
+        ("nom-valider", nom_utilisateur, valider_nom),
+        ("nom-echap", nom_utilisateur, echap),
+        ("profil-valider", nom_profil, valider_nom),
+        ("profil-echap", nom_profil, echap),
+        ("suppression-oui", suppression, retour),
+        ("suppression-echap", suppression, echap),
+    ]
 
     def test_chaque_dialogue_le_serveur_tue_dessous(self):
         self.demarrer_serveur()
@@ -286,6 +502,23 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                     self.tuer_le_serveur()
                 repondre(self, dialogue)
                 self.serveur_perdu(texte)
+
+        if self.console.poll() is None:
+            self.serveur_revenu("plannings")
+            self.plannings("plannings")
+        for rang, (texte, ouvrir, repondre) in enumerate(self.CAS_PLANNINGS):
+            if self.console.poll() is not None:
+                break
+            with self.subTest(texte):
+                if rang:
+                    self.plannings_revenu(texte)
+                try:
+                    dialogue = ouvrir(self, texte)
+                    self.capture(self.nom(texte + "-ouvert"))
+                finally:
+                    self.tuer_le_serveur()
+                repondre(self, dialogue)
+                self.serveur_perdu(texte, TUILE_PLANNINGS)
 
 
 if __name__ == "__main__":

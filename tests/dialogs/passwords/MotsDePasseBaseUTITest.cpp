@@ -14,6 +14,7 @@
 #include "communication/interlocutors/Interlocuteur.h"
 #include "communication/security/ImplGestionSecretChiffrementSymetriqueBaseProduit.h"
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
 #include "database/InitialisationDatabase.h"
 #include "dialogs/passwords/ContexteMotsDePasseBaseUTI.h"
@@ -325,6 +326,21 @@ TEST(EcransClientControleur, LeDialogueDeConnexionPublieAuDemarrage) {
   EXPECT_EQ(suivi.Get(), nullptr);
   RetirerEcransClientControleur();
   EXPECT_FALSE(EcransClientControleur());
+}
+
+// The controller lost under an in-place edit: the edit is abandoned, not
+// validated (a validated edit sent its change to the controller that had
+// just gone, whose services were no longer listed).
+TEST(EcransClientControleur, LeControleurPerduAbandonneLaSaisieEnCours) {
+  InstallerEcransClientControleur();
+  bool enSaisie = true;
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([&] { return enSaisie; });
+  TSingletonGestionSaisies::SetEtatSaisie(esInit);
+  EcransClientControleur()->FermerFenetresSurgissantes();
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esAnnulation);
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+  TSingletonGestionSaisies::SetEtatSaisie(esInit);
+  RetirerEcransClientControleur();
 }
 
 namespace {
