@@ -2,7 +2,10 @@
 // ("Arrêter la publication" becomes "Publier la base"), clicked through the
 // form library's input path: a double click runs the action once, its
 // second press being the rest of the double click; a click once the
-// double-click interval is over runs it again.
+// double-click interval is over runs it again, and so does a click that
+// comes right after a click whose work outlasted that interval (the
+// disconnection's "Se déconnecter", then "Se connecter" as soon as the
+// console shows it disconnected: two clicks, not a double click).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,8 +26,11 @@ namespace {
 struct TActionPublicationEssai {
   TAction* action = nullptr;
   int executions = 0;
+  // How long its work keeps the loop (the controller's disconnection ending).
+  std::chrono::milliseconds travail{0};
   void Executer(TObject*) {
     ++executions;
+    std::this_thread::sleep_for(travail);
     action->SetCaption(executions % 2 ? u"Publier la base" : u"Arrêter la publication");
   }
 };
@@ -55,5 +61,29 @@ TEST(BoutonActionBandeau, UnDoubleClicNeLanceLActionQuUneFois) {
   std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 100));
   essai_forms::Cliquer(bouton, 100, 15);
   EXPECT_EQ(executions, 2);
+  EXPECT_EQ(bouton->Caption(), u"Arrêter la publication");
+}
+
+TEST(BoutonActionBandeau, UnClicJusteApresUnTravailLongEstUneNouvelleDemande) {
+  auto fiche = std::make_unique<TForm>(nullptr);
+  fiche->SetPosition(poDesigned);
+  fiche->SetBounds(100, 100, 400, 120);
+  auto* bouton = new TBoutonActionBandeau(fiche.get());
+  bouton->SetParent(fiche.get());
+  bouton->SetBounds(20, 20, 200, 30);
+  TActionPublicationEssai connexion;
+  connexion.travail = std::chrono::milliseconds(GetDoubleClickTime() + 100);
+  connexion.action = new TAction(fiche.get());
+  connexion.action->SetCaption(u"Arrêter la publication");
+  connexion.action->OnExecute = TNotifyEvent(&connexion, &TActionPublicationEssai::Executer);
+  bouton->SetAction(connexion.action);
+  fiche->Show();
+  essai_forms::Pomper();
+
+  essai_forms::Cliquer(bouton, 100, 15);
+  ASSERT_EQ(connexion.executions, 1);
+  // Pressed once the work is over and its new caption shows: a request of its own.
+  essai_forms::Cliquer(bouton, 100, 15);
+  EXPECT_EQ(connexion.executions, 2) << "a click right after a long click's work was taken for a double click";
   EXPECT_EQ(bouton->Caption(), u"Arrêter la publication");
 }
