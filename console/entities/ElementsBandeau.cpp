@@ -14,7 +14,6 @@
 #include "platform/forms/Graphics.h"
 #include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
-#include "platform/system/Ticks.h"
 
 using namespace forms;
 
@@ -46,14 +45,16 @@ int TBoutonActionBandeau::LargeurIdeale() {
 void TBoutonActionBandeau::Click() {
   TComponentRef<TBoutonActionBandeau> vivant(this);
   TNVButton::Click();
-  // Measured once the work is done: a second press kept while it ran comes after.
-  if (vivant) FFinDernierClic = GetTickCount64();
+  if (vivant) FClique = true;
 }
 
 void TBoutonActionBandeau::Dispatch(TMessage& AMessage) {
-  if ((AMessage.Msg == WM_LBUTTONDOWN || AMessage.Msg == WM_LBUTTONDBLCLK) && FFinDernierClic != 0 &&
-      GetTickCount64() - FFinDernierClic <= GetDoubleClickTime())
-    return;
+  // The window system times a double click from press to press, by when the
+  // person pressed (a second press kept while the click's work ran is still
+  // one); a press it does not call a double click is a new request, however
+  // soon after the work it comes.
+  if (AMessage.Msg == WM_LBUTTONDOWN) FClique = false;
+  if (AMessage.Msg == WM_LBUTTONDBLCLK && FClique) return;
   TNVButton::Dispatch(AMessage);
 }
 

@@ -33,14 +33,14 @@ class TBoutonActionBandeau : public TNVButton {
   // The width that shows the caption (and the shield).
   int LargeurIdeale();
   // Its action changes its meaning ("Arrêter la publication" becomes
-  // "Publier la base"): a press within the double-click interval after a
-  // click is the rest of a double click, not a second request.
+  // "Publier la base"): the second press of a double click, after a click,
+  // is the rest of that double click, not a second request.
   void Click() override;
   void Dispatch(forms::TMessage& AMessage) override;
 
  private:
-  // When its last click's work ended (0: never clicked).
-  uint64_t FFinDernierClic = 0;
+  // Its last press made a click.
+  bool FClique = false;
 };
 
 class TDiodeBandeau : public forms::TGraphicControl {

@@ -19,6 +19,9 @@ console pointed at its controller, 127.0.0.1:21200, as the guide says):
 6. Without a connection: the banner's "Se déconnecter"; the console goes
    back to "Paramètres de connexion", the tabs "Liste des plannings" and
    "Utilisateurs du réseau" greyed.
+7. Connecting again at once: the banner's "Se connecter" clicked as soon as
+   the tabs show greyed and it is a click of its own, not the disconnecting
+   click's double click; the "Connexion" dialog asks the account.
 
 One action per step, never repeated. The screenshots are kept in
 OUTPUT_FOLDER (under the build folder); the guide's pictures of the sheets
@@ -28,6 +31,7 @@ are taken from them.
 """
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,6 +55,8 @@ LIGNE_CREATION = 201
 LIGNE_SUPERVISEUR = 523
 EXPORT = (1092, 222)
 BOUTON_BANNIERE = (-67, 71)
+# Past the window system's double-click interval (half a second at most).
+DOUBLE_CLIC = 0.6
 
 
 class UtilisateursSelonLeGuide(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
@@ -128,10 +134,23 @@ class UtilisateursSelonLeGuide(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas)
 
         # 6. Disconnected: the console goes back to "Paramètres de connexion",
         # "Liste des plannings" and "Utilisateurs du réseau" greyed.
+        # The first picture that shows it: step 7 clicks at once.
         self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        deconnexion = time.monotonic()
         self.capture_stable(self.nom("deconnecte"), lambda i: self.onglet_choisi(i, 0) and not any(
             self.onglet_actif(i, r) or self.onglet_choisi(i, r) for r in (1, 2)), 20,
-            "déconnectée, la console n'est pas revenue aux paramètres de connexion, ses autres onglets grisés")
+            "déconnectée, la console n'est pas revenue aux paramètres de connexion, ses autres onglets grisés",
+            identiques=False)
+
+        # 7. The banner's "Se connecter" clicked as soon as the tabs show
+        # greyed and the click is a request of its own (a press on the same
+        # spot within the double-click interval of the last one is, to the
+        # window system, that click's double click): the "Connexion" dialog
+        # asks the account again.
+        time.sleep(max(0.0, deconnexion + DOUBLE_CLIC - time.monotonic()))
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        self.login_au_clavier("Connexion", "reconnexion")
+        self.capture(self.nom("reconnexion"))
 
 
 if __name__ == "__main__":
