@@ -21,6 +21,7 @@
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
+using essai_forms::GlisserDansFenetre;
 using essai_forms::Pomper;
 
 namespace {
@@ -241,14 +242,7 @@ TEST(NVComCtrls, LaPositionRendueParOnVScrollDecideDuPouceLache) {
   QWindow* fenetre = q->window()->windowHandle();
   const QPoint a = q->mapTo(q->window(), pouce.center());
   const QPoint b = a + QPoint(0, 40);
-  QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, a);
-  Pomper();
-  for (int i = 1; i <= 4; ++i) {
-    QTest::mouseMove(fenetre, a + (b - a) * i / 4);
-    Pomper();
-  }
-  QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, b);
-  Pomper();
+  GlisserDansFenetre(fenetre, a, b);
   // The handler saw where the thumb was let go, and its answer is the position.
   EXPECT_GT(r.recue, 40);
   EXPECT_EQ(boite->VertScrollBar().Position(), 40);

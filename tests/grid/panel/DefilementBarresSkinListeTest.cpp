@@ -25,6 +25,7 @@
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
+using essai_forms::GlisserDansFenetre;
 using essai_forms::Pomper;
 
 namespace {
@@ -239,14 +240,7 @@ TEST(DefilementBarresSkinListe, PouceSeulementQuandLaListeDefile) {
     QWindow* fenetre = v->window()->windowHandle();
     const QPoint a = DansFenetre(v, QPoint(v->width() / 2, (pouce.first + pouce.second) / 2));
     const QPoint b = a + QPoint(0, v->height() / 2);
-    QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, a);
-    Pomper();
-    for (int i = 1; i <= 4; ++i) {
-      QTest::mouseMove(fenetre, a + (b - a) * i / 4);
-      Pomper();
-    }
-    QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, b);
-    Pomper();
+    GlisserDansFenetre(fenetre, a, b);
     EXPECT_GT(liste->Liste()->TopRow(), liste->FixedRows() + 10);
     const std::optional<std::pair<int, int>> apres = PoucePeint(v, *gorge);
     ASSERT_TRUE(apres.has_value());

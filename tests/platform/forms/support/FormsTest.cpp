@@ -71,14 +71,17 @@ void DoubleCliquer(TControl* control, int x, int y) {
 void Glisser(TControl* control, int x0, int y0, int x1, int y1, int steps) {
   Cible debut = CibleDe(control, x0, y0);
   ASSERT_NE(debut.window, nullptr);
-  const QPoint fin = debut.point + QPoint(x1 - x0, y1 - y0);
-  QTest::mousePress(debut.window, Qt::LeftButton, Qt::NoModifier, debut.point);
+  GlisserDansFenetre(debut.window, debut.point, debut.point + QPoint(x1 - x0, y1 - y0), steps);
+}
+
+void GlisserDansFenetre(QWindow* window, QPoint a, QPoint b, int steps) {
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, a);
   Pomper();
   for (int i = 1; i <= steps; ++i) {
-    QTest::mouseMove(debut.window, debut.point + (fin - debut.point) * i / steps);
+    QTest::mouseMove(window, a + (b - a) * i / steps);
     Pomper();
   }
-  QTest::mouseRelease(debut.window, Qt::LeftButton, Qt::NoModifier, fin);
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, b);
   Pomper();
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
+#include <QWindow>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -36,6 +38,8 @@ void DoubleCliquer(forms::TControl* control, int x, int y);
 // Presses at (x0, y0), moves in `steps` steps to (x1, y1), releases there;
 // points in the control's client coordinates at the press.
 void Glisser(forms::TControl* control, int x0, int y0, int x1, int y1, int steps = 4);
+// The same between two points of a window (for Qt's own widgets).
+void GlisserDansFenetre(QWindow* window, QPoint a, QPoint b, int steps = 4);
 void Molette(forms::TControl* control, int x, int y, int delta);
 // Types the text into the window that has the focus.
 void Taper(const std::u16string& text);
