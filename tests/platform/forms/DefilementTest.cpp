@@ -36,14 +36,7 @@ struct Defilements {
 void Tirer(QWidget* w, QPoint from, QPoint to) {
   QWindow* window = w->window()->windowHandle();
   const QPoint a = w->mapTo(w->window(), from), b = w->mapTo(w->window(), to);
-  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, a);
-  Pomper();
-  for (int i = 1; i <= 4; ++i) {
-    QTest::mouseMove(window, a + (b - a) * i / 4);
-    Pomper();
-  }
-  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, b);
-  Pomper();
+  essai_forms::GlisserDansFenetre(window, a, b);
 }
 
 void Clic(QWidget* w, QPoint at) {
