@@ -22,6 +22,11 @@ console pointed at its controller, 127.0.0.1:21200, as the guide says):
 7. Connecting again at once: the banner's "Se connecter" clicked as soon as
    the tabs show greyed and it is a click of its own, not the disconnecting
    click's double click; the "Connexion" dialog asks the account.
+8. "Annuler or Escape closes it and stops the attempt": Escape. "When the
+   address and port reach a server that is not a controller": the data
+   server's port (21201) typed over the controller's, "Se connecter": a
+   message ("Paramètres de connexion incorrects") says it, no account is
+   asked, nothing logs in, the controller's tabs stay greyed.
 
 One action per step, never repeated. The screenshots are kept in
 OUTPUT_FOLDER (under the build folder); the guide's pictures of the sheets
@@ -151,6 +156,28 @@ class UtilisateursSelonLeGuide(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas)
         self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
         self.login_au_clavier("Connexion", "reconnexion")
         self.capture(self.nom("reconnexion"))
+
+        # 8. "Annuler or Escape closes it and stops the attempt"; then "When
+        # the address and port reach a server that is not a controller":
+        # the port of the data server (21201) typed, "Se connecter": a
+        # message says what was asked of which server, and nothing logs in.
+        operations = self.operations_du_serveur()
+        self.x.xdotool("key", "Escape")
+        self.sans_fenetre("Connexion", 10, self.nom("echec-connexion-restee"))
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("21201")
+        self.x.xdotool("key", "Tab")
+        self.capture(self.nom("port-du-serveur-de-donnees"))
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        # "Paramètres de connexion incorrects": set to reach the controller,
+        # the address and port given are the server's.
+        self.message("pas-un-controleur")
+        self.assertFalse(self.x.fenetres("--name", "^Connexion$"), "le compte est demandé à un serveur de données")
+        self.assertEqual(self.operations_du_serveur(), operations, "la console s'est connectée quand même")
+        image = self.x.capture()
+        self.assertFalse(any(self.onglet_actif(image, r) or self.onglet_choisi(image, r) for r in (1, 2)),
+                         "les onglets du contrôleur ne sont plus grisés")
 
 
 if __name__ == "__main__":
