@@ -18,8 +18,10 @@ scripts/run-console starts it, its data server on 21201, its controller on
    logged in as demo, shows its settings (greyed) and no message.
 3. "Tiles, banner and tabs": "Mise à jour automatique" and "Administration à
    distance" open on their click ("Autoriser l'administration à distance"
-   ticked: the server keeps it at once); "Voir le journal du service de mise à
-   jour" opens the "Journal des événements", which Escape closes.
+   ticked: the server keeps it at once; its one address block's row and the
+   Delete key: the server keeps none, and the console warns under the
+   list); "Voir le journal du service de mise à jour" opens the "Journal
+   des événements", which Escape closes.
 4. "The menus": "Configuration" holds four entries on the server's tile:
    "Administration des paramètres Windows ..." opens its window (its three
    pages each clicked), "A propos ..." the about box, each closed with
@@ -49,6 +51,7 @@ import os
 import sys
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, MenusSurEcranX, ScenarioPasAPas,  # noqa: E402
@@ -74,6 +77,10 @@ MENU_FICHIER = (173, 9)
 MENU_CONFIGURATION = (236, 9)
 VOIR_JOURNAL_MAJ = (482, 155)
 AUTORISER_ADMINISTRATION = (379, 120)
+# The row of the demonstration server's one address block (127.0.0.1/32),
+# and the band under the list where the console warns that there is none.
+BLOC_UNIQUE = (409, 316)
+AVERTISSEMENT_SANS_BLOC = (376, 700, 897, 715)
 BANDEAU = (150, 40, 800, 60)
 ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
                    "journal-des-operations", "administration-a-distance"]
@@ -82,6 +89,12 @@ ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise
 def rouge_vif(c):
     r, v, b = c
     return r > 200 and v < 60 and b < 60
+
+
+def rouge(c):
+    """The tab's red text."""
+    r, v, b = c
+    return r > 150 and v < 90 and b < 90
 
 
 def orange(c):
@@ -111,6 +124,21 @@ class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         return None
 
     # ---- What the screen shows.
+
+    def avertissement_sans_bloc(self, image):
+        """Whether red text shows under the blocks' list."""
+        gx, gy = self.g[:2]
+        x0, y0, x1, y1 = AVERTISSEMENT_SANS_BLOC
+        return sum(rouge(pixel(image, gx + x, gy + y)) for x in range(x0, x1) for y in range(y0, y1)) >= 100
+
+    def blocs_du_serveur(self):
+        """How many address blocks the server keeps for remote administration."""
+        try:
+            racine = ET.parse(os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")).getroot()
+        except (OSError, ET.ParseError):
+            return None
+        plages = racine.find("ADMINISTRATIONDISTANCE/PLAGES")
+        return None if plages is None else len(plages)
 
     # ---- The walk.
 
@@ -204,6 +232,16 @@ class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
                  lambda: f"le serveur n'a pas gardé l'administration à distance autorisée ({self.echec('autoriser')()})")
         self.capture_stable(self.nom("administration-a-distance-autorisee"), lambda i: True, 10,
                             "l'écran ne se stabilise pas")
+        # "without any block the console warns": the one block's row chosen,
+        # the Delete key; the server keeps no block, and the warning shows
+        # under the list.
+        self.assertFalse(self.avertissement_sans_bloc(self.x.capture()), "l'avertissement est là avec un bloc")
+        self.cliquer(gx + BLOC_UNIQUE[0], gy + BLOC_UNIQUE[1])
+        self.x.xdotool("key", "Delete")
+        attendre(lambda: self.blocs_du_serveur() == 0, 20,
+                 lambda: f"le serveur garde son bloc d'adresses ({self.echec('bloc-supprime')()})")
+        self.capture_stable(self.nom("sans-bloc-d-adresses"), self.avertissement_sans_bloc, 10,
+                            "sans bloc d'adresses, la console n'avertit pas")
         self.onglet(0, "parametres-de-connexion", "serveur-et-onglets")
 
         # "Voir le journal du service de mise à jour": the update service's journal.
