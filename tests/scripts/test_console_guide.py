@@ -40,6 +40,13 @@ scripts/run-console starts it, its data server on 21201, its controller on
    dialog's account box is empty and has the cursor (the account, Tab, the
    password, Return); connected, its tabs open: "Liste des plannings" and
    "Utilisateurs du réseau".
+7. "The publications list": the data server's row chosen, the button under
+   the list ("Créer une nouvelle publication") asks the name ("Nommer la
+   publication"): typed, Return, the base keeps it; the new row's context
+   menu, "Renommer...", asks the new name ("Renommer la publication"):
+   typed, Return, the base keeps it; its "Supprimer la publication
+   sélectionnée" asks "Confirmation - ...", Return (its "Oui"): the base
+   drops it.
 
 One action per step, never repeated. The screenshots are kept in
 OUTPUT_FOLDER (under the build folder); the guide's pictures of these
@@ -80,6 +87,12 @@ AUTORISER_ADMINISTRATION = (379, 120)
 # The row of the demonstration server's one address block (127.0.0.1/32),
 # and the band under the list where the console warns that there is none.
 BLOC_UNIQUE = (409, 316)
+# The publications list: the data server's row, the first row under it (a
+# new publication's, by its name), the button under the list.
+LIGNE_SERVEUR_DE_DONNEES = (437, 176)
+LIGNE_NOUVELLE = (437, 199)
+BOUTON_SOUS_LA_LISTE = (1011, 726)
+NOUVELLE, RENOMMEE = "Lycee - Annexe", "Lycee - Aile sud"
 AVERTISSEMENT_SANS_BLOC = (376, 700, 897, 715)
 BANDEAU = (150, 40, 800, 60)
 ONGLETS_SERVEUR = ["parametres-de-connexion", "parametres-de-publication", "mise-a-jour-automatique",
@@ -149,6 +162,85 @@ class GuideDeLUtilisateur(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         self.onglets_et_menus()
         self.assistance()
         self.controleur()
+        self.publications()
+
+    def publications(self):
+        """7. "The publications list": a new one named from its data server's
+        row, renamed with "Renommer la publication", deleted after the question."""
+        self.onglet(1, "liste-des-plannings-encore")
+        gx, gy = self.g[:2]
+        self.assertIn("Lycée - Espace numérique", self.publications_du_controleur())
+        self.assertNotIn(NOUVELLE, self.publications_du_controleur())
+        # The data server's row: the button under the list offers the creation.
+        self.cliquer(gx + LIGNE_SERVEUR_DE_DONNEES[0], gy + LIGNE_SERVEUR_DE_DONNEES[1])
+        self.capture_stable(self.nom("serveur-de-donnees-choisi"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        avant = self.fenetres()
+        self.cliquer(gx + BOUTON_SOUS_LA_LISTE[0], gy + BOUTON_SOUS_LA_LISTE[1])
+        dialogue, _ = self.fenetre_nommee("Nommer la publication", 10, self.nom("echec-nommer"))
+        attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, self.echec("nommer-focus"))
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(NOUVELLE)
+        self.capture(self.nom("nommer-la-publication"))
+        self.x.xdotool("key", "Return")
+        attendre(lambda: NOUVELLE in self.publications_du_controleur(), 20,
+                 lambda: f"le contrôleur n'a pas la nouvelle publication ({self.echec('nommee')()})")
+        self.sans_fenetre("Nommer la publication", 10, self.nom("echec-nommer-reste"))
+        # Its row comes first under the data server (the rows by name).
+        self.capture_stable(self.nom("publication-nommee"), lambda i: True, 10, "l'écran ne se stabilise pas")
+
+        # "Renommer la publication": the row's context menu, "Renommer...".
+        self.menu_de_la_publication("menu-renommer", 0)
+        dialogue, _ = self.fenetre_nommee("Renommer la publication", 10, self.nom("echec-renommer"))
+        attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, self.echec("renommer-focus"))
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(RENOMMEE)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: (noms := self.publications_du_controleur()) and RENOMMEE in noms and NOUVELLE not in noms, 20,
+                 lambda: f"le contrôleur n'a pas le nouveau nom ({self.echec('renommee')()})")
+        self.sans_fenetre("Renommer la publication", 10, self.nom("echec-renommer-reste"))
+        self.capture_stable(self.nom("publication-renommee"), lambda i: True, 10, "l'écran ne se stabilise pas")
+
+        # Deleted after the console's question ("Supprimer la publication sélectionnée").
+        self.menu_de_la_publication("menu-supprimer", 1)
+        question = attendre(lambda: self.x.fenetres("--name", "^Confirmation - "), 10,
+                            self.echec("pas-de-question"))[-1]
+        attendre(lambda: self.x.xdotool("getwindowfocus") == question, 10, self.echec("question-focus"))
+        self.capture_stable(self.nom("suppression-demandee"), lambda i: True, 10, "l'écran ne se stabilise pas")
+        self.assertIn(RENOMMEE, self.publications_du_controleur(), "supprimée avant la réponse")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: RENOMMEE not in self.publications_du_controleur(), 20,
+                 lambda: f"le contrôleur garde la publication ({self.echec('supprimee')()})")
+        self.capture_stable(self.nom("publication-supprimee"), lambda i: True, 10, "l'écran ne se stabilise pas")
+
+    def menu_de_la_publication(self, texte, rang):
+        """The new publication's row's context menu; its entry `rang` clicked."""
+        gx, gy = self.g[:2]
+        avant = self.fenetres()
+        self.x.xdotool("mousemove", "--sync", str(gx + LIGNE_NOUVELLE[0]), str(gy + LIGNE_NOUVELLE[1]), "click", "3")
+        menu = attendre(lambda: sorted(self.fenetres() - avant), 10, self.echec(texte))[-1]
+        rectangle = self.x.geometrie(menu)
+        image, _ = self.capture_stable(self.nom(texte), lambda i: len(self.articles(i, rectangle)) == 3, 10,
+                                       lambda: "le menu de la publication n'a pas ses trois entrées : "
+                                               f"{self.articles(self.x.capture(), rectangle)}")
+        self.cliquer(rectangle[0] + rectangle[2] // 2, self.articles(image, rectangle)[rang][0])
+
+    def publications_du_controleur(self):
+        """The published names the demonstration's base keeps (any of its files)."""
+        noms = set()
+        for dossier, _, fichiers in os.walk(self.racine.name):
+            for fichier in fichiers:
+                if not fichier.endswith(".xml"):
+                    continue
+                try:
+                    racine = ET.parse(os.path.join(dossier, fichier)).getroot()
+                except (OSError, ET.ParseError):
+                    continue
+                for e in racine.iter():
+                    if "nomPublie" in e.attrib:
+                        noms.add(e.attrib["nomPublie"])
+                    if e.tag == "nomPublie" and e.text:
+                        noms.add(e.text)
+        return noms
 
     def premier_login(self):
         # 1. The login comes over the console's first window.
