@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/NamedMutex.h"
@@ -841,15 +843,25 @@ bool StartService(SC_HANDLE service) {
       SetLastErrorFromErrno();
       return false;
     }
-    if (!VerrouillerEnregistrement(etat.get(), true)) {
-      SetLastErrorFromErrno();
-      return false;
-    }
-    const ServiceRunRecord actuel = EtatEffectif(base.C(), s->name, etat.get());
-    if (actuel.status.dwCurrentState != SERVICE_STOPPED || FlockServices(vivant.get(), LOCK_EX | LOCK_NB) != 0) {
+    // A service that has reported its stop may still be on its way out (its
+    // supervisor holds the liveness lock until its process has ended): that
+    // run is over, so its end is waited for a moment rather than taken for
+    // a running instance.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      if (!VerrouillerEnregistrement(etat.get(), true)) {
+        SetLastErrorFromErrno();
+        return false;
+      }
+      const ServiceRunRecord actuel = EtatEffectif(base.C(), s->name, etat.get());
+      const bool arrete = actuel.status.dwCurrentState == SERVICE_STOPPED;
+      if (arrete && FlockServices(vivant.get(), LOCK_EX | LOCK_NB) == 0) break;
       DeverrouillerEnregistrement(etat.get());
-      SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
-      return false;
+      if (!arrete || std::chrono::steady_clock::now() >= limite) {
+        SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ServiceRunRecord depart;
     depart.status.dwServiceType = s->config.serviceType;

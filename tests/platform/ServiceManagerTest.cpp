@@ -14,7 +14,8 @@
 #include "tests/support/TestSupport.h"
 
 // A service program. "rapporte": tells its state itself and stops on SIGTERM
-// reporting its own exit code; "simple": never tells anything.
+// reporting its own exit code; "refuse-lent": reports its stop at once and
+// ends a second later; "simple": never tells anything.
 NV_MODE_ENFANT(ServiceEssai) {
   if (!arguments.empty() && arguments[0] == "rapporte") {
     sigset_t arret;
@@ -33,6 +34,18 @@ NV_MODE_ENFANT(ServiceEssai) {
     s.dwWin32ExitCode = ERROR_SERVICE_SPECIFIC_ERROR;
     s.dwServiceSpecificExitCode = 1001;
     SetServiceStatus(h, s);
+    return 0;
+  }
+  if (!arguments.empty() && arguments[0] == "refuse-lent") {
+    // Refuses to run, reports its stop, and takes a second to end.
+    SERVICE_STATUS_HANDLE h = RegisterServiceStatusHandle(CurrentServiceName());
+    if (!h) return 3;
+    SERVICE_STATUS_PROCESS s;
+    s.dwCurrentState = SERVICE_STOPPED;
+    s.dwWin32ExitCode = ERROR_SERVICE_SPECIFIC_ERROR;
+    s.dwServiceSpecificExitCode = 1001;
+    SetServiceStatus(h, s);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     return 0;
   }
   std::this_thread::sleep_for(std::chrono::seconds(120));
@@ -285,4 +298,23 @@ TEST(ServiceManagerFichier, UnEnregistrementDEtatSeRelitOuSeRefuse) {
   EXPECT_FALSE(DecodeServiceRunRecord(octets, sizeof octets - 1));
   octets[8] = 9;  // a state out of range
   EXPECT_FALSE(DecodeServiceRunRecord(octets, sizeof octets));
+}
+
+// A run that has reported its stop is over even while its process ends: a
+// start then is a new run, not "an instance already running".
+TEST_F(ServiceManager, UnServiceQuiADitSonArretRedemarreAvantLaFinDeSonProcessus) {
+  SC_HANDLE m = OpenSCManager(SC_MANAGER_ALL_ACCESS);
+  ASSERT_NE(m, 0u);
+  SC_HANDLE s = CreateService(m, u"EssaiRefuseLent", u"Norvane - Refuse lent", SERVICE_ALL_ACCESS,
+                              SERVICE_WIN32_OWN_PROCESS, CheminBinaire("refuse-lent"), u"", u"", u"");
+  ASSERT_NE(s, 0u);
+  for (int essai = 0; essai < 2; ++essai) {
+    ASSERT_TRUE(StartService(s)) << essai << " : " << GetLastError();
+    ASSERT_TRUE(AttendreEtat(s, SERVICE_STOPPED));
+    const SERVICE_STATUS_PROCESS etat = Etat(s);
+    EXPECT_EQ(etat.dwWin32ExitCode, ERROR_SERVICE_SPECIFIC_ERROR);
+    EXPECT_EQ(etat.dwServiceSpecificExitCode, 1001u);
+  }
+  CloseServiceHandle(s);
+  CloseServiceHandle(m);
 }
