@@ -186,15 +186,6 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         self.cliquer(gx + CELLULE_CREATION[0], gy + CELLULE_CREATION[1], fois=2)
         saisir("nom", NOM_SERVEUR)
         self.x.xdotool("key", "Return")
-        # The first Return after the name selects the name rather than going
-        # on (the address's and the port's go on at once): a person presses it
-        # again.
-        try:
-            attendre(lambda: editeur_dans("adresse")(self.x.capture()), 2, "")
-        except AssertionError:
-            self.assertTrue(editeur_dans("nom")(self.capture("2-nom-valide")[0]),
-                            "la saisie du nom s'est fermée sans passer à l'adresse")
-            self.x.xdotool("key", "Return")
         saisir("adresse", "127.0.0.1")
         self.x.xdotool("key", "Return")
         saisir("port", port)
