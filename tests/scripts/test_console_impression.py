@@ -28,7 +28,7 @@ is checked: pdfinfo's pages (at least one), each page rendered by
 "pdftoppm -r 50 -png" and kept with the screenshots, the first one not
 blank, and pdftotext holds the letter to her (her civility and names, the
 reset, the new six-digit code, the request to change it, the greeting).
-The box has no "Envoyer par e-mail": no mail sending is set
+The box's other command, "Envoyer par e-mail", is not used here
 (console-messagerie plays that way).
 
 The screenshots (windows laid over the root: pop-up menus, dialogs) are
@@ -199,7 +199,7 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
         attendre(lambda: f"Code PIN réinitialisé : {LOGIN_CODE_PIN}" in self.journal_du_serveur(), 10,
                  "le serveur n'a pas noté le nouveau code PIN")
 
-        # "Générer un PDF pour l'imprimer" (the box's one command: no e-mail sending is set), then the
+        # "Générer un PDF pour l'imprimer" (the box's lower command, under "Envoyer par e-mail"), then the
         # save dialog: the file's path typed over the name it proposes.
         self.cliquer(bx + bl // 2, by + bh + BOUTON_PDF_DEPUIS_LE_BAS)
         dialogue, (dx, dy, dl, dh) = self.fenetre_nommee("Enregistrer sous", 20, "14-echec-pas-de-dialogue")
