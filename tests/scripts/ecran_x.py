@@ -368,12 +368,18 @@ class ScenarioSurEcranX(unittest.TestCase):
         (written once: encoding a picture at each poll cost the most CPU of
         a scenario). The picture and its path. `identiques=False`: the first
         picture where it holds (a blinking caret never leaves two pictures
-        alike when a loaded machine takes half a second a picture)."""
-        etat = {"avant": None}
+        alike when a loaded machine takes half a second a picture);
+        `identiques=None`: the second picture in a row where it holds, alike
+        or not (a caret, a moving gauge)."""
+        etat = {"avant": None, "tenue": 0}
         chemin = os.path.join(self.SORTIES, nom + ".png")
 
         def stable():
             image = self.x.capture()
+            if identiques is None:
+                etat["avant"] = image
+                etat["tenue"] = etat["tenue"] + 1 if condition(image) else 0
+                return image if etat["tenue"] >= 2 else None
             pareil = not identiques or (etat["avant"] is not None and etat["avant"][2] == image[2])
             etat["avant"] = image
             return image if pareil and condition(image) else None

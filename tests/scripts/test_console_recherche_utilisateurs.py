@@ -53,12 +53,15 @@ class RechercheDansLesUtilisateurs(ScenarioSurEcranX):
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
         self.capture("9-recherche-ouverte")
         self.taper("ma")
+        # While the search box has the keyboard its caret blinks: the count
+        # is read on two pictures in a row, alike or not.
         image, _ = self.capture_stable("10-recherche-ma", lambda i: 0 < lignes(i) < tous, 10,
-                                       "les lettres tapées n'ont pas filtré la liste")
+                                       "les lettres tapées n'ont pas filtré la liste", identiques=None)
         trouves = lignes(image)
         # The magnifier once more while the box shows, then Escape.
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
-        self.capture_stable("11-loupe-encore", lambda i: lignes(i) == trouves, 10, "la liste a changé")
+        self.capture_stable("11-loupe-encore", lambda i: lignes(i) == trouves, 10, "la liste a changé",
+                            identiques=None)
         self.x.xdotool("key", "Escape")
         self.capture_stable("12-recherche-fermee", lambda i: lignes(i) == tous, 10,
                             f"la liste ne montre plus les {tous} utilisateurs après la fermeture de la recherche")
@@ -66,7 +69,7 @@ class RechercheDansLesUtilisateurs(ScenarioSurEcranX):
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
         self.taper("ma")
         self.capture_stable("13-recherche-rouverte", lambda i: lignes(i) == trouves, 10,
-                            "la loupe n'ouvre plus la recherche")
+                            "la loupe n'ouvre plus la recherche", identiques=None)
         self.x.xdotool("key", "Escape")
         self.capture_stable("14-recherche-refermee", lambda i: lignes(i) == tous, 10,
                             "la liste ne montre plus tous les utilisateurs")

@@ -156,15 +156,10 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         # Held on two pictures in a row, not two pictures alike: the page
         # "Paramètres de connexion" of a client still trying to reach its
         # controller shows a gauge that moves as long as it tries.
-        de_suite = {"n": 0}
-
-        def perdu(image):
-            tient = self.console.poll() is not None or not any(self.etat_onglet(image, rang) for rang in range(1, 5))
-            de_suite["n"] = de_suite["n"] + 1 if tient else 0
-            return de_suite["n"] >= 2
-
-        self.capture_stable(self.nom(texte + "-serveur-perdu"), perdu, 20,
-                            f"{texte} : la console ne montre pas le serveur perdu", identiques=False)
+        self.capture_stable(self.nom(texte + "-serveur-perdu"),
+                            lambda i: self.console.poll() is not None or
+                            not any(self.etat_onglet(i, rang) for rang in range(1, 5)), 20,
+                            f"{texte} : la console ne montre pas le serveur perdu", identiques=None)
         self.console_vivante(texte)
         # A click anywhere then reaches a live console (an editor left
         # behind kept its mouse hook): the tile.
