@@ -13,7 +13,9 @@ on a modal box, and two quick clicks made during such a call are two;
 the key typed right after the Escape that closed a context menu reaches
 the list beneath; the path typed as a save dialog opens, before it has the
 keyboard, is its whole name; a
-form moved by the window system places its menus where it is. The last is
+form moved by the window system places its menus where it is; the main
+form, clicked or brought to the front, stays beneath the forms shown over
+it (a modeless dialog, a modal box). The last is
 run again under a window manager (openbox, Debian's), which moves windows
 itself."""
 import os
@@ -40,7 +42,9 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre",
                      "Fenetre.LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere",
                      "Fenetre.LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere",
-                     "Fenetre.LaFrappeDansUnDialogueOuvertParUnClicGardeArriveEntiere"]
+                     "Fenetre.LaFrappeDansUnDialogueOuvertParUnClicGardeArriveEntiere",
+                     "Fenetre.UnDoubleClicSurLaFichePrincipaleLaisseDessusLaFicheOuverteSurElle",
+                     "Fenetre.LaFichePrincipaleAmeneeDevantResteSousLaBoiteModale"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 
 

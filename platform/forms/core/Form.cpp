@@ -367,11 +367,54 @@ void TCustomForm::EnableWindow(bool v) {
   if (v) qt::DeliverHeldInputsLater();
 }
 
+namespace {
+// The form whose window owns a top-level form's: its popup parent, else the
+// main form (the system makes the main form's window the owner of every
+// other form's).
+TCustomForm* WindowOwner(const TCustomForm* form) {
+  if (form->Parent()) return nullptr;
+  if (TCustomForm* popup = form->PopupParent()) return popup;
+  TApplication* app = Application();
+  TCustomForm* main = app ? app->MainForm() : nullptr;
+  return main != form ? main : nullptr;
+}
+
+bool OwnedBy(const TCustomForm* form, const TCustomForm* owner) {
+  // Bounded: popup parents may form a loop.
+  int steps = Screen()->FormCount();
+  for (const TCustomForm* f = WindowOwner(form); f && steps-- > 0; f = WindowOwner(f))
+    if (f == owner) return true;
+  return false;
+}
+}  // namespace
+
+void TCustomForm::KeepOwnedFormsAbove() {
+  if (Parent() || !Visible()) return;
+  std::vector<TCustomForm*> owned;  // the lowest first
+  for (int i = Screen()->FormCount() - 1; i >= 0; --i) {
+    TCustomForm* f = Screen()->Forms(i);
+    if (f != this && !f->Parent() && f->Visible() && OwnedBy(f, this)) owned.push_back(f);
+  }
+  for (TCustomForm* f : owned) Screen()->BringToFront(f);
+  // The window system stacks as the z-order says what is above this form:
+  // those forms, and the stay-on-top ones (nothing keeps either above it
+  // without a window manager).
+  std::vector<qt::WindowWidget*> above;
+  bool seen = false;
+  for (int i = Screen()->FormCount() - 1; i >= 0; --i) {
+    TCustomForm* f = Screen()->Forms(i);
+    if (f == this) seen = true;
+    else if (seen && !f->Parent() && f->Visible() && f->Widget()) above.push_back(f->Widget());
+  }
+  qt::RaiseWidgetWindows(above);
+}
+
 void TCustomForm::BringToFrontAndActivate() {
   if (!Visible()) return;
   HandleNeeded();
   Screen()->BringToFront(this);
   if (!createdWith_.ExStyle || !(createdWith_.ExStyle & WS_EX_NOACTIVATE)) qt::ActivateWidgetWindow(Widget());
+  KeepOwnedFormsAbove();
   if (Screen()->ActiveForm() != this) {
     if (TCustomForm* old = Screen()->ActiveForm()) old->Deactivate();
     Screen()->SetActiveForm(this);

@@ -103,6 +103,12 @@ class TCustomForm : public TScrollingWinControl {
   bool Active() const { return active_; }
   // Brings the form to the front and makes it the active form.
   void BringToFrontAndActivate();
+  // Puts back above the form, in their order, the shown forms its window
+  // owns (those whose popup parent it is, and theirs; every other form for
+  // the main form), and the stay-on-top ones, without activating them: a
+  // form never goes beneath the form it belongs to, as the system keeps an
+  // owned window above its owner. For the form brought to the front.
+  void KeepOwnedFormsAbove();
   // Whether its window shows without taking the activation (created with
   // WS_EX_NOACTIVATE: toasts, drop-downs): Show only brings it to the front,
   // and it never becomes the active form by itself nor takes the focus.

@@ -38,6 +38,9 @@ void SetWidgetWindowState(WindowWidget* widget, int state);
 // Moves the window to the top (or bottom) of its siblings.
 void StackWidget(WindowWidget* widget, bool top);
 void ActivateWidgetWindow(WindowWidget* widget);
+// Raises shown top-level windows, the first given lowest, without
+// activating any (none on a platform without stacking).
+void RaiseWidgetWindows(const std::vector<WindowWidget*>& lowestFirst);
 // Keys (and clicks) kept while the forms they came to were disabled go to
 // them once the message loop runs again (a form was enabled).
 void DeliverHeldInputsLater();

@@ -975,6 +975,7 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
           // again for this window, the modal form's own activation would
           // then answer back, and the keys would swing between both.
           ActivateWidgetWindow(active->Widget());
+          active->KeepOwnedFormsAbove();
         }
       }
       break;

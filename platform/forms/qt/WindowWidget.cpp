@@ -283,6 +283,13 @@ void ActivateWidgetWindow(WindowWidget* widget) {
   widget->activateWindow();
 }
 
+void RaiseWidgetWindows(const std::vector<WindowWidget*>& lowestFirst) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QtLoopBackend::CallbackScope scope;
+  for (WindowWidget* w : lowestFirst)
+    if (w && w->isWindow() && w->isVisible()) w->raise();
+}
+
 void SetWidgetFocus(WindowWidget* widget) {
   if (!widget) return;
   QtLoopBackend::CallbackScope scope;

@@ -146,6 +146,35 @@ void AttendreFenetreX(const std::string& titre) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+// The X server's stacking of the windows at its root, the topmost first (as
+// xwininfo lists them: without a window manager, our forms' windows).
+std::vector<WId> PileX() {
+  std::vector<WId> pile;
+  FILE* sortie = popen("xwininfo -root -children", "r");
+  if (!sortie) return pile;
+  char ligne[1024];
+  while (std::fgets(ligne, sizeof ligne, sortie)) {
+    const char* p = ligne;
+    while (*p == ' ') ++p;
+    if (p[0] == '0' && p[1] == 'x') pile.push_back(static_cast<WId>(std::strtoull(p, nullptr, 16)));
+  }
+  pclose(sortie);
+  return pile;
+}
+
+WId FenetreX(TCustomForm& fiche) {
+  QWindow* w = qt::WindowOf(&fiche);
+  return w ? w->winId() : 0;
+}
+
+// Whether the first form's window is above the second's on the X server.
+bool AuDessusX(TCustomForm& dessus, TCustomForm& dessous) {
+  const std::vector<WId> pile = PileX();
+  const auto haut = std::find(pile.begin(), pile.end(), FenetreX(dessus));
+  const auto bas = std::find(pile.begin(), pile.end(), FenetreX(dessous));
+  return haut != pile.end() && bas != pile.end() && haut < bas;
+}
+
 class CibleJournal : public TPanel {
  public:
   explicit CibleJournal(TComponent* owner) : TPanel(owner) {
@@ -192,6 +221,53 @@ TEST(Fenetre, AffichageActivationEtOrdreDesFenetres) {
   delete dessus;
   delete seconde;
   delete premiere;
+}
+
+// The main form for a test, the former one back afterwards.
+struct FichePrincipaleDuTest {
+  TCustomForm* avant = forms::Application()->MainForm();
+  explicit FichePrincipaleDuTest(TCustomForm* fiche) { forms::Application()->SetMainForm(fiche); }
+  ~FichePrincipaleDuTest() { forms::Application()->SetMainForm(avant); }
+  FichePrincipaleDuTest(const FichePrincipaleDuTest&) = delete;
+  FichePrincipaleDuTest& operator=(const FichePrincipaleDuTest&) = delete;
+};
+
+// The shown forms among `fiches` in the z-order, the topmost first, by caption.
+std::vector<std::string> OrdreDesFiches(std::initializer_list<TCustomForm*> fiches) {
+  std::vector<std::string> ordre;
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (TCustomForm* f = Screen()->Forms(i); f->Visible() && std::find(fiches.begin(), fiches.end(), f) != fiches.end())
+      ordre.push_back(ToUtf8(f->Caption()));
+  return ordre;
+}
+
+// The main form's window owns every other form's, and a popup parent's
+// those it parents: a form brought to the front keeps above it the shown
+// forms it owns, in their order (the stay-on-top ones at the top), and
+// takes the activation alone.
+TEST(Fenetre, UneFicheAmeneeDevantGardeAuDessusLesFichesQuEllePossede) {
+  TForm principale(nullptr), dialogue(nullptr), sousDialogue(nullptr), dessus(nullptr), autre(nullptr);
+  const std::initializer_list<TCustomForm*> toutes{&principale, &dialogue, &sousDialogue, &dessus, &autre};
+  for (auto [f, nom] : {std::pair<TForm*, const char16_t*>{&principale, u"principale"}, {&dialogue, u"dialogue"},
+                        {&sousDialogue, u"sous-dialogue"}, {&dessus, u"dessus"}, {&autre, u"autre"}})
+    f->SetCaption(nom);
+  FichePrincipaleDuTest principaleDuTest(&principale);
+  sousDialogue.SetPopupParent(&dialogue);
+  dessus.SetFormStyle(fsStayOnTop);
+  for (TForm* f : {&principale, &dialogue, &sousDialogue, &dessus}) f->Show();
+  Pomper();
+  using Ordre = std::vector<std::string>;
+  principale.BringToFrontAndActivate();
+  Pomper();
+  EXPECT_EQ(OrdreDesFiches(toutes), (Ordre{"dessus", "sous-dialogue", "dialogue", "principale"}));
+  EXPECT_EQ(Screen()->ActiveForm(), &principale);
+  EXPECT_EQ(GetActiveWindow(), principale.Handle());
+  // Any other form: only those it is the popup parent of come above it.
+  autre.Show();
+  dialogue.BringToFrontAndActivate();
+  Pomper();
+  EXPECT_EQ(OrdreDesFiches(toutes), (Ordre{"dessus", "sous-dialogue", "dialogue", "autre", "principale"}));
+  EXPECT_EQ(Screen()->ActiveForm(), &dialogue);
 }
 
 TEST(Fenetre, UnRedimensionnementParLeSystemeDeFenetresSuitLaFiche) {
@@ -616,6 +692,106 @@ TEST(Fenetre, UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre) {
   ASSERT_NE(vu, avant) << "the window did not move";
   EXPECT_EQ(bouton->ClientToScreen({0, 0}), (TPoint{vu.x(), vu.y()}));
   EXPECT_EQ(fiche.ClientToScreen({0, 0}).X - fiche.Left(), fiche.FrameMargins().Left);
+}
+
+// The system keeps every form above the main form, whose window owns
+// theirs: a double click on the main form activates it and leaves a form
+// shown over it (a modeless dialog, whether the main form is its popup
+// parent or not) above it, its button within reach of the person's next
+// click. Without a window manager nothing else keeps it there.
+TEST(Fenetre, UnDoubleClicSurLaFichePrincipaleLaisseDessusLaFicheOuverteSurElle) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  for (const bool parentDeSurgissement : {false, true}) {
+    SCOPED_TRACE(parentDeSurgissement ? "popup parent: the main form" : "no popup parent");
+    TForm principale(nullptr);
+    principale.SetPosition(poDesigned);
+    principale.SetBounds(40, 40, 500, 360);
+    auto* fond = new CibleJournal(&principale);
+    fond->SetParent(&principale);
+    fond->SetAlign(alClient);
+    FichePrincipaleDuTest principaleDuTest(&principale);
+    TForm dialogue(nullptr);
+    if (parentDeSurgissement) dialogue.SetPopupParent(&principale);
+    dialogue.SetPosition(poDesigned);
+    dialogue.SetCaption(u"Dialogue sans mode");
+    dialogue.SetBounds(200, 120, 240, 120);
+    auto* valider = new TButton(&dialogue);
+    valider->SetParent(&dialogue);
+    valider->SetBounds(60, 40, 100, 30);
+    int clics = 0;
+    SurClic compter{[&] { ++clics; }};
+    valider->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
+    principale.Show();
+    PomperPendant(300);
+    dialogue.Show();
+    PomperPendant(500);
+    ASSERT_TRUE(AuDessusX(dialogue, principale));
+    ASSERT_TRUE(ClicX(principale.ClientToScreen({40, 300}), 2));
+    PomperJusqua([&] { return fond->appuis >= 2 && Screen()->ActiveForm() == &principale; });
+    EXPECT_EQ(fond->appuis, 2);
+    EXPECT_EQ(Screen()->ActiveForm(), &principale) << "the click on the main form activates it";
+    PomperPendant(300);
+    EXPECT_EQ(GetWindow(principale.Handle(), GW_HWNDPREV), dialogue.Handle());
+    // (Beneath, the dialog would not get the click below: no need to wait a minute to see it.)
+    ASSERT_TRUE(AuDessusX(dialogue, principale)) << "the main form went over the dialog shown on it";
+    ASSERT_TRUE(ClicX(MilieuALEcran(valider)));
+    PomperJusqua([&] { return clics > 0; });
+    EXPECT_EQ(clics, 1) << "the click on the dialog's button was lost";
+    // Far enough from the next case's first click for no double click.
+    PomperPendant(600);
+  }
+}
+
+// The main form brought to the front by the program (another launch asks
+// the console to come forward) while a modal box is up stays beneath the
+// box, whose button the person then clicks.
+TEST(Fenetre, LaFichePrincipaleAmeneeDevantResteSousLaBoiteModale) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm principale(nullptr);
+  principale.SetPosition(poDesigned);
+  principale.SetBounds(40, 40, 500, 360);
+  FichePrincipaleDuTest principaleDuTest(&principale);
+  TForm boite(nullptr);
+  boite.SetPosition(poDesigned);
+  boite.SetCaption(u"Boite sur la fiche principale");
+  boite.SetBounds(200, 120, 240, 120);
+  auto* ok = new TButton(&boite);
+  ok->SetParent(&boite);
+  ok->SetBounds(60, 40, 100, 30);
+  ok->SetModalResult(mrOk);
+  principale.Show();
+  PomperPendant(300);
+  const TPoint pOk = MilieuALEcran(ok);
+  std::atomic<bool> boiteAuDessus{false}, ramenee{false};
+  HWND boiteAuDessusDansLOrdre = 0;
+  const HWND programme = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER + 2) return;
+    principale.BringToFrontAndActivate();
+    PomperPendant(300);
+    boiteAuDessus = AuDessusX(boite, principale);
+    boiteAuDessusDansLOrdre = GetWindow(principale.Handle(), GW_HWNDPREV);
+    ramenee = true;
+    // Beneath, the box would not get the person's click: no need to wait a minute to see it.
+    if (!boiteAuDessus) boite.SetModalResult(mrCancel);
+  });
+  int resultat = -1;
+  {
+    Personne personne(
+        [&] {
+          AttendreFenetreX("Boite sur la fiche principale");
+          PostMessage(programme, WM_USER + 2, 0, 0);
+          for (int i = 0; i < kUneMinute / 10 && !ramenee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (boiteAuDessus) ClicX(pOk);
+        },
+        [&] { boite.SetModalResult(mrCancel); });
+    resultat = boite.ShowModal();
+    personne.fini = true;
+  }
+  DeallocateHWnd(programme);
+  EXPECT_TRUE(ramenee);
+  EXPECT_TRUE(boiteAuDessus) << "the main form went over the modal box";
+  EXPECT_EQ(boiteAuDessusDansLOrdre, boite.Handle());
+  EXPECT_EQ(resultat, mrOk) << "the click on the box's button was lost";
 }
 
 TEST(Fenetre, LeCurseurDuControleSousLaSouris) {
