@@ -1,7 +1,7 @@
 #include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
 
-#include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "platform/core/Exception.h"
+#include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
