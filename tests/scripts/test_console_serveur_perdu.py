@@ -15,7 +15,12 @@ server is started again and logged in to before the next case.
 "Gestion des plannings" is pointed at the server's controller ("Connexion
 au contrôleur", its address and port typed); its cases: the dialog
 "Connexion", a user's surname edited in place in "Utilisateurs du réseau",
-a profile's name edited in place in "Profils d'utilisation", the confirmation of a user's deletion (the Delete key). Once its
+a profile's name edited in place in "Profils d'utilisation", the confirmation of a user's deletion (the Delete key),
+a profile's right ticked (a call to the controller at once) while the
+server no longer answers (stopped, SIGSTOP), then killed under the call:
+the tick must not stay; the person is told under "Modification
+impossible !" and the tree shows the right as the base holds it, not
+granted. Once its
 controller is lost it shows "Déconnecté du contrôleur", and, when it was
 logged in, tries again: the information "Une erreur réseau est survenue
 (...)" it may show then is closed (Return); any other box (a raw error
@@ -78,6 +83,10 @@ LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 # of its profile "Enseignants" (the third row).
 PAGE_PROFILS = (525, 119)
 PROFIL_ENSEIGNANTS = (402, 269)
+# Once a profile is chosen there: the middle of the check box of its first
+# right, "Accéder aux plannings" (category "Groupes de travail"), which the
+# demonstration's "Enseignants" does not hold.
+DROIT_PLANNINGS = (805, 200)
 
 
 def port_libre():
@@ -400,6 +409,74 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.taper("Renomme")
         return None
 
+    def droit_coche(self, image):
+        """Whether the box of "Accéder aux plannings" shows its tick: ink
+        inside its frame (the pointer kept away from it)."""
+        gx, gy = self.g[:2]
+        x, y = gx + DROIT_PLANNINGS[0], gy + DROIT_PLANNINGS[1]
+        return sum(not clair(pixel(image, xx, yy)) for xx in range(x - 4, x + 5) for yy in range(y - 4, y + 5)) >= 5
+
+    def droit_sans_serveur(self, texte):
+        """"Enseignants" chosen in "Profils d'utilisation", its rights
+        shown; the server stopped (it no longer answers, its connection
+        stays open), then the box of "Accéder aux plannings" clicked: the
+        call waits, the tick shown meanwhile."""
+        gx, gy = self.g[:2]
+        self.utilisateurs(texte)
+        self.cliquer(gx + PAGE_PROFILS[0], gy + PAGE_PROFILS[1])
+        x, y = gx + PROFIL_ENSEIGNANTS[0], gy + PROFIL_ENSEIGNANTS[1]
+        self.capture_stable(self.nom(texte + "-profils"), lambda i: any(noir(pixel(i, xx, y)) for xx in range(x - 20, x + 40)),
+                            20, f"{texte} : la page « Profils d'utilisation » ne s'est pas affichée")
+        self.cliquer(x, y)
+        dx, dy = gx + DROIT_PLANNINGS[0], gy + DROIT_PLANNINGS[1]
+
+        def droits(image):
+            # The right's caption in black beside its box, the box without its tick.
+            legende = sum(noir(pixel(image, xx, dy)) for xx in range(dx + 20, dx + 100))
+            return legende >= 5 and not self.droit_coche(image)
+
+        self.capture_stable(self.nom(texte + "-droits"), droits, 20,
+                            f"{texte} : les autorisations du profil ne se sont pas affichées sans « Accéder aux plannings »")
+        self.serveur.send_signal(signal.SIGSTOP)
+        self.cliquer(dx, dy)
+        self.x.xdotool("mousemove", str(dx + 200), str(dy + 300))
+        self.capture_stable(self.nom(texte + "-en-attente"), self.droit_coche, 10,
+                            f"{texte} : le clic sur « Accéder aux plannings » ne s'est pas vu")
+        return None
+
+    def refus_dit(self, dialogue):
+        """The server killed under the call. The person told that the click
+        was not kept: a box "Information" with the heading "Modification
+        impossible !" and one short line of text under it (a raw error
+        naming a service's GUID runs far longer), the tree showing the right
+        not granted behind it; closed as a person does (Return)."""
+        texte = "droit-tue-pendant-l-appel"
+
+        def dite():
+            for fenetre in self.x.fenetres("--name", "^Information - "):
+                try:
+                    x, y, largeur, _ = self.x.geometrie(fenetre)
+                except AssertionError:
+                    continue
+                image = self.x.capture()
+                titre = sum(noir(pixel(image, xx, yy)) for yy in range(y + 46, y + 62)
+                            for xx in range(x + 12, x + min(largeur - 12, 330), 2))
+                encrees = [xx for xx in range(x + 12, x + largeur - 12) for yy in range(y + 80, y + 91)
+                           if noir(pixel(image, xx, yy))]
+                if titre > 20 and encrees and max(encrees) - x < 300:
+                    return fenetre, image
+            return None
+
+        fenetre, image = attendre(dite, 20, lambda: f"{texte} : l'échec du clic n'est pas dit "
+                                                    f"({self.noms_des_fenetres()}, {self.echec(texte + '-pas-dit')()})")
+        self.capture(self.nom(texte + "-modification-impossible"))
+        if self.droit_coche(image):
+            self.fail(f"{texte} : « Accéder aux plannings » reste coché sans avoir été enregistré "
+                      f"({self.echec(texte + '-reste-coche')()})")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: fenetre not in self.fenetres(), 10,
+                 lambda: f"{texte} : le message ne s'est pas fermé ({self.echec(texte + '-message-reste')()})")
+
     def suppression(self, texte):
         """A user's row clicked, then the Delete key: the confirmation of
         "Supprimer la sélection"."""
@@ -476,6 +553,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         ("profil-echap", nom_profil, echap),
         ("suppression-oui", suppression, retour),
         ("suppression-echap", suppression, echap),
+        ("droit-tue-pendant-l-appel", droit_sans_serveur, refus_dit),
     ]
 
     def test_chaque_dialogue_le_serveur_tue_dessous(self):

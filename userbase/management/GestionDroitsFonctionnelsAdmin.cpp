@@ -1,5 +1,6 @@
 #include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
 
+#include "platform/core/Exception.h"
 #include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
@@ -25,13 +26,18 @@ void TGestionDroitsFonctionnelsAdmin::GetDroitsGroupe(TypeDroitsFonctionnels& AD
 
 bool TGestionDroitsFonctionnelsAdmin::AffecterDroitsGroupe(uint32_t ANumeroGroupe,
                                                            const TypeDroitsFonctionnels& ADroits) {
+  FRaisonDernierEchec.clear();
   try {
     TBaseXiUTI* base = FGestionBase->GetBase();
     if (!base) return false;
     ServiceGroupeUtilisateurs(base)->ModifierDroits(ANumeroGroupe, GCM_Ostra,
                                                     EnsembleDroitsEnOctets(DroitsFonctionnelsEnEnsemble(ADroits).Octets));
     return true;
-  } catch (const std::exception&) {
+  } catch (const Exception& e) {
+    FRaisonDernierEchec = e.Message();
+    return false;
+  } catch (const std::exception& e) {
+    FRaisonDernierEchec = FromUtf8(e.what());
     return false;
   }
 }

@@ -28,6 +28,9 @@ struct IGestionDroitsFonctionnelsAdmin : IInterface {
   virtual bool Capacite2() = 0;
   virtual bool Capacite3() = 0;
   virtual bool Capacite4() = 0;
+  // Why the last AffecterDroitsGroupe answered False (the failed call's
+  // message, empty when it had none); empty after a success.
+  virtual String RaisonDernierEchec() = 0;
 };
 
 class TGestionDroitsFonctionnelsAdmin : public TAvecInterfaces<TObjetInterfacable, IGestionDroitsFonctionnelsAdmin> {
@@ -44,7 +47,9 @@ class TGestionDroitsFonctionnelsAdmin : public TAvecInterfaces<TObjetInterfacabl
   bool Capacite2() override { return true; }
   bool Capacite3() override { return true; }
   bool Capacite4() override { return true; }
+  String RaisonDernierEchec() override { return FRaisonDernierEchec; }
 
  private:
   RefPtr<IGestionBaseUtilisateurs> FGestionBase;
+  String FRaisonDernierEchec;
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "application/objects/MessageSimple.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/WinApi.h"
 #include "selection/list/ListeSelec.h"
 #include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "userbase/base/UTIBaseXi.h"
+#include "userbase/management/UtilitaireGestionnaireInterlocuteursTS.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 
@@ -263,9 +265,14 @@ bool TContenuAutorisationUtilisateur::SurChangementCoches(TListeSelec* AListe, s
                                                           std::vector<uint32_t>& ADecochees) {
   if (ACochees.empty() && ADecochees.empty()) return false;
   FApplicationEnCours = true;
+  // The first write the controller did not take stops the others: a
+  // controller gone would make each one wait for nothing.
+  bool ecrit = true;
   try {
-    for (uint32_t n : ACochees) AppliquerLigne(n, true);
-    for (uint32_t n : ADecochees) AppliquerLigne(n, false);
+    for (uint32_t n : ACochees)
+      if (ecrit) ecrit = AppliquerLigne(n, true);
+    for (uint32_t n : ADecochees)
+      if (ecrit) ecrit = AppliquerLigne(n, false);
   } catch (...) {
     FApplicationEnCours = false;
     throw;
@@ -275,14 +282,28 @@ bool TContenuAutorisationUtilisateur::SurChangementCoches(TListeSelec* AListe, s
   InitialiserCoches();
   if (AListe) AListe->Actualiser(false);
   FApplicationEnCours = false;
+  // The refilled tree shows what the base holds; the person is told that
+  // the click was not kept.
+  if (!ecrit) SignalerEcritureRefusee();
   return false;
 }
 
-void TContenuAutorisationUtilisateur::AppliquerLigne(uint32_t ANumero, bool AValeur) {
+void TContenuAutorisationUtilisateur::SignalerEcritureRefusee() {
+  const String titre = LoadResString(SModificationImpossibleControleur);
+  // The controller lost meanwhile: what every user-base edit says without it.
+  if (FInformation && FInformation->GetGenreApplication() == GANV_Client && !ControleurConnecte()) {
+    AfficherControleurDesactive();
+    return;
+  }
+  const String raison = FDroits ? FDroits->RaisonDernierEchec() : String();
+  AfficherInformation(raison.empty() ? titre : raison, titre);
+}
+
+bool TContenuAutorisationUtilisateur::AppliquerLigne(uint32_t ANumero, bool AValeur) {
   TypeContenuLigne ligne{};
-  if (!Lire(ANumero, ligne) || ligne.GenreLigne == kGenreLigneTitreDroits) return;
+  if (!Lire(ANumero, ligne) || ligne.GenreLigne == kGenreLigneTitreDroits) return true;
   // A locked row is never written, whatever reached it.
-  if (!EstCocheModifiableContenu(ligne)) return;
+  if (!EstCocheModifiableContenu(ligne)) return true;
   TTableAffBalaise* table = GetTableAffBalaise();
   // Every profile is changed against the states the user saw: the copy may
   // take a profile's new rights before the next one is written.
@@ -313,9 +334,9 @@ void TContenuAutorisationUtilisateur::AppliquerLigne(uint32_t ANumero, bool AVal
       if (Lire(table->GetNumeroParent(ANumero), parent) && GetEtatCocheDroit(parent.NumeroRef) == cEtatDecoche)
         AppliquerDroit(droits, parent.NumeroRef, true);
     }
-    // A refusal is not reported: the refilled tree shows what the base holds.
-    FDroits->AffecterDroitsGroupe(p, droits);
+    if (!FDroits->AffecterDroitsGroupe(p, droits)) return false;
   }
+  return true;
 }
 
 void TContenuAutorisationUtilisateur::AppliquerDroit(TypeDroitsFonctionnels& ADroits, uint32_t AOrdinal,

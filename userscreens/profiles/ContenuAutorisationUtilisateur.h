@@ -9,7 +9,9 @@
 // rules (a workgroup access always kept, a right's sub-rights cleared with
 // it, a sub-right granting its right, the rows that write further flags),
 // and the tree is rebuilt from what the base then holds: nothing is cached
-// between calls, every state is read again from the stored flags.
+// between calls, every state is read again from the stored flags. A write
+// the controller did not take (refused, not answered in time, the
+// controller lost) stops the change and is said to the person.
 //
 // Rows the acting user may not change are locked: every row of an
 // Administration profile (but, for a super-administrator, the right to change
@@ -121,7 +123,13 @@ class TContenuAutorisationUtilisateur : public TContenuSelecBalaise {
  private:
   // The selected profiles the profiles table still holds, in order.
   std::vector<uint32_t> ProfilsExistants();
-  void AppliquerLigne(uint32_t ANumero, bool AValeur);
+  // False when the controller did not take a profile's write (the next
+  // profiles are not written then).
+  bool AppliquerLigne(uint32_t ANumero, bool AValeur);
+  // A write the controller did not take, said to the person: "Le controleur
+  // est désactivé" once it is lost, else the failed call's reason, both
+  // under "Modification impossible !".
+  void SignalerEcritureRefusee();
   // Changes one right of one profile's flags, with the dependency rules.
   void AppliquerDroit(TypeDroitsFonctionnels& ADroits, uint32_t AOrdinal, bool AValeur);
   bool EstGenreApplicationMonoposte() const;

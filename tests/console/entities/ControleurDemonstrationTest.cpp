@@ -13,28 +13,39 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
+
+#include <signal.h>
 
 #include "administration/controller/I_MachineAEtatsClientControleurTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/services/ServiceAttenteMaxInterlocuteur.h"
+#include "application/settings/OptionsLibrairies.h"
 #include "console/entities/InstanciateurFrameTSUtilisateurs.h"
 #include "administration/entities/GestionASMessages.h"
 #include "controls/input/ImplMonsieurFiche.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/panel/NVSkinListe.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/loop/Application.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/console/entities/EntitesServeurEssai.h"
+#include "tests/userbase/GestionBaseEssai.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
 #include "userbase/rights/QuiUTI.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/sessions/GestionSessionsUtilisateurs.h"
 #include "userbase/sessions/SessionUtilisateur.h"
+#include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userscreens/profiles/CatalogueDroitsProfils.h"
+#include "userscreens/profiles/ContenuAutorisationUtilisateur.h"
+#include "userscreens/profiles/FicheProfilsUtilisateurs.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
 #include "userscreens/users/FicheTSUtilisateurs.h"
@@ -357,4 +368,104 @@ TEST_F(ControleurDemonstration, LOngletUtilisateursSuitLaSessionEtSesDroits) {
     EXPECT_EQ(onglet->Actif(), c.actif);
   }
   courante->SetSessionCourante(ouverte);
+}
+
+// A right of a usage profile ticked on "Profils d'utilisation" (a call to the
+// controller at once) while the controller no longer answers (its process
+// stopped: the connection stays open): left so, the call's maximum wait ends
+// it; killed under the call, the connection's loss ends it. Either way the
+// person is told, under "Modification impossible !", and the tree shows the
+// right as the base holds it: not granted. (The failure used to be
+// swallowed: the tick went without a word.)
+TEST_F(ControleurDemonstration, UnDroitCocheQueLeControleurNAPasPrisEstDit) {
+  struct Cas {
+    const char* Nom;
+    bool Tuer;
+    const char* Raison;
+  };
+  const Cas cas[] = {{"le contrôleur ne répond plus", false, "La durée d'exécution maximale est dépassée."},
+                     {"le contrôleur tué pendant l'appel", true, "Le canal de communication a été fermé."}};
+  RecenserPlanificateurVerificationsAttente();
+  const int32_t delaiAvant = OptionsLibrairies.Interlocuteur.DelaiAttenteMax;
+  OptionsLibrairies.Interlocuteur.DelaiAttenteMax = 2000;
+  struct Remettre {
+    int32_t Delai;
+    ~Remettre() { OptionsLibrairies.Interlocuteur.DelaiAttenteMax = Delai; }
+  } remettre{delaiAvant};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    nvtest::TMessagesUTIPublies messages;
+    nvtest::TServeurEssaiAdministration serveur(
+        {"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--genre-tcp", "controleur"}, NV_NORVANE_DEMO);
+    ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+    auto entite = CreerClientControleur();
+    entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+    entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+    entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+    entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+    ASSERT_TRUE(EcransControleur->Gestion);
+    EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"),
+                                             TypeMotDePasseChiffre::Create(u"secret"));
+    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
+    essai_forms::Pomper();
+
+    // "Profils d'utilisation", the profile "Enseignants" clicked: its workgroup accesses.
+    Fiche->SetBounds(0, 0, 1100, 700);
+    std::unique_ptr<TFrameASUtilisateursPlanning> onglet(
+        Frame<TFrameASUtilisateursPlanning>(entite.get(), kOngletUtilisateurs));
+    ASSERT_NE(onglet, nullptr);
+    onglet->SetAlign(alClient);
+    onglet->PageControlUtilisateurs->SetActivePage(onglet->TabSheetProfils);
+    essai_forms::Pomper();
+    auto* page = dynamic_cast<TFicheProfilsUtilisateurs*>(onglet->FicheProfils());
+    ASSERT_NE(page, nullptr);
+    TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
+    ASSERT_NE(base, nullptr);
+    const uint32_t enseignants = base->Groupes()->ChercherParNom(u"Enseignants");
+    ASSERT_NE(enseignants, 0u);
+    TNorvaneListe* profils = page->ListeProfilsUtilisateurs->Liste();
+    const TRect nom = profils->CellRect(0, page->LigneDeProfil(enseignants), true);
+    essai_forms::Cliquer(profils, (nom.Left + nom.Right) / 2, (nom.Top + nom.Bottom) / 2);
+    essai_forms::Pomper();
+    ASSERT_EQ(page->ContenuAutorisations()->Profils(), std::vector<uint32_t>{enseignants});
+    TListeSelec* arbre = page->ListeAutorisations();
+    int32_t ligne = -1;
+    for (int32_t i = 0; i < arbre->NbLignes() && ligne < 0; ++i) {
+      TypeContenuLigne l{};
+      if (page->ContenuAutorisations()->TryGetContenuDeLigne(i, l) && l.GenreLigne != kGenreLigneTitreDroits &&
+          l.NumeroRef == TUAGT_Acces_Planning)
+        ligne = i;
+    }
+    ASSERT_GE(ligne, 0);
+    ASSERT_EQ(arbre->GetEtatCocheCourant(ligne), cEtatDecoche);
+    TypeDroitsFonctionnels avant{};
+    entite->DroitsFonctionnels()->GetDroitsGroupe(avant, enseignants);
+
+    // The controller stops answering; its box clicked (the call waits in the click).
+    ASSERT_EQ(::kill(serveur.Pid(), SIGSTOP), 0);
+    std::thread tueur;
+    if (c.Tuer)
+      tueur = std::thread([pid = serveur.Pid()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, SIGKILL);
+      });
+    const TRect coche = arbre->Grille()->CellRect(arbre->ColonneContenuVersColonneListe(-1),
+                                                  arbre->LigneContenuVersLigneListe(ligne), true);
+    essai_forms::Cliquer(arbre->Grille(), (coche.Left + coche.Right) / 2, (coche.Top + coche.Bottom) / 2);
+    if (tueur.joinable()) tueur.join();
+    essai_forms::Pomper();
+
+    EXPECT_EQ(messages.Textes(), std::vector<std::string>{std::string(c.Raison) + "|Modification impossible !"});
+    EXPECT_EQ(arbre->GetEtatCocheCourant(ligne), cEtatDecoche);
+    TypeDroitsFonctionnels apres{};
+    entite->DroitsFonctionnels()->GetDroitsGroupe(apres, enseignants);
+    EXPECT_EQ(apres, avant);
+
+    ::kill(serveur.Pid(), SIGKILL);
+    ::kill(serveur.Pid(), SIGCONT);
+    onglet.reset();
+    entite.reset();
+    essai_forms::Pomper();
+  }
 }

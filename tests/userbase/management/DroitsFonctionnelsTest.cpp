@@ -194,8 +194,14 @@ TEST_F(DroitsFonctionnelsTest, LesDroitsDUnGroupeSontDemandesAuControleur) {
   droits->GetDroitsGroupe(lu, groupe);
   EXPECT_FALSE(lu[0]);
 
+  EXPECT_EQ(droits->RaisonDernierEchec(), u"");
   controleur.Etat.Refuser = true;
   EXPECT_FALSE(droits->AffecterDroitsGroupe(groupe, d));
+  // Why, for the screen to say it.
+  EXPECT_EQ(droits->RaisonDernierEchec(), u"refus du contrôleur");
+  controleur.Etat.Refuser = false;
+  EXPECT_TRUE(droits->AffecterDroitsGroupe(groupe, d));
+  EXPECT_EQ(droits->RaisonDernierEchec(), u"");
   // Without the controller's services at all.
   TGestionBaseEssai seule;
   seule->CreerBase();

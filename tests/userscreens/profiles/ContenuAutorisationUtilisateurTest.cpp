@@ -312,19 +312,29 @@ TEST(ContenuAutorisationUtilisateur, EnMonoposteLaConsultationDUneAutreBaseNAPas
   }
 }
 
+// A write the controller refuses: the tree shows what the base holds, the
+// person is told why under "Modification impossible !", and the other
+// selected profile is not written (a controller gone would make each write
+// wait for nothing).
 TEST(ContenuAutorisationUtilisateur, UnRefusDuControleurLaisseLArbreSurCeQueLaBaseTient) {
+  nvtest::TMessagesUTIPublies messages;
   TBaseProfilsEssai b;
   TArbreDroitsEssai a(b);
   const uint32_t p = b.Profil(u"Modifiant", GA_Modif, DroitsDe({55}));
-  a.Montrer({p}, kPositionCategorieCours);
+  const uint32_t q = b.Profil(u"Surveillant", GA_Modif, DroitsDe({55}));
+  a.Montrer({p, q}, kPositionCategorieCours);
   b.Controleur.Etat.Refuser = true;
   a.Cocher(TUAMCou_Cours_Creer);
   EXPECT_EQ(b.Controleur.NbEcritures(), 1u);
   EXPECT_FALSE(b.A(p, 33));
+  EXPECT_FALSE(b.A(q, 33));
   EXPECT_EQ(a.Etat(TUAMCou_Cours_Creer), cEtatDecoche);
+  EXPECT_EQ(messages.Textes(), std::vector<std::string>{"refus du contrôleur|Modification impossible !"});
   b.Controleur.Etat.Refuser = false;
   a.Cocher(TUAMCou_Cours_Creer);
   EXPECT_TRUE(b.A(p, 33));
+  EXPECT_TRUE(b.A(q, 33));
+  EXPECT_EQ(messages.Textes().size(), 1u);
 }
 
 TEST(ContenuAutorisationUtilisateur, UnDroitPartageParDeuxCategoriesSeVoitDansLesDeux) {
