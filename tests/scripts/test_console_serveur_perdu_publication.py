@@ -21,13 +21,16 @@ d'écoute" (the TCP port's editor), "Racine", "Adresse publique" or
 and seen there. The server is killed (SIGKILL) underneath, then the person
 answers it (the window's or the message's "Fermer" clicked; an edit
 validated by a click beside it) or cancels it (Escape), once: each editor
-validated and cancelled at least once. The checks are those of
-console-serveur-perdu: no crash, no hang, no window left over, no raw
-error (no box comes); the tile's tabs greyed, and a click on the main
-window afterwards reaches a live console. The server is started again
-before the next case and logged in to when the console asks; its kept
-state brings its web service back connected and the publication as it was
-(stopped; were it published, the banner's button would stop it, once).
+validated and cancelled at least once. Twice the person does not answer
+("-retour": the window, the size's edit): the console ends them itself,
+and a Return pressed a moment later reaches the main window, where it must
+open nothing. The checks are those of console-serveur-perdu: no crash, no
+hang, no window left over, no raw error (no box comes); the tile's tabs
+greyed, and a click on the main window afterwards reaches a live console.
+The server is started again before the next case and logged in to when
+the console asks; its kept state brings its web service back connected
+and the publication as it was (stopped; were it published, the banner's
+button would stop it, once).
 
 "Adresse IP" and "Nom" have no case: a web service connected to its
 controller is a publication in use, whose address and machine name are no
@@ -218,16 +221,19 @@ class PublicationPerdue(perdu.ServeurPerduSousUnDialogue):
         self.cliquer(gx + A_COTE[0], gy + A_COTE[1])
 
     echap = perdu.ServeurPerduSousUnDialogue.echap
+    retour_apres_fermeture = perdu.ServeurPerduSousUnDialogue.retour_apres_fermeture
 
     CAS_PUBLICATION = [
         ("reserver-fermer", reserver, fermer),
         ("reserver-echap", reserver, echap),
         ("message-de-reservation-fermer", message_de_reservation, fermer_message),
+        ("reserver-retour", reserver, retour_apres_fermeture),
         ("port-echap", edition(PORT_ECOUTE, "8443"), echap),
         ("racine-valider", edition(RACINE, "autre"), a_cote),
         ("adresse-publique-echap", edition(ADRESSE_PUBLIQUE, "https://lycee.example"), echap),
         ("taille-valider", edition(TAILLE_LIMITE, "2048"), a_cote),
         ("port-valider", edition(PORT_ECOUTE, "8443"), a_cote),
+        ("taille-retour", edition(TAILLE_LIMITE, "2048"), retour_apres_fermeture),
     ]
 
     def test_chaque_fenetre_de_la_publication_le_serveur_tue_dessous(self):
