@@ -21,10 +21,12 @@ d'écoute" (the TCP port's editor), "Racine", "Adresse publique" or
 and seen there. The server is killed (SIGKILL) underneath, then the person
 answers it (the window's or the message's "Fermer" clicked; an edit
 validated by a click beside it) or cancels it (Escape), once: each editor
-validated and cancelled at least once. Twice the person does not answer
-("-retour": the window, the size's edit): the console ends them itself,
-and a Return pressed a moment later reaches the main window, where it must
-open nothing. The checks are those of console-serveur-perdu: no crash, no
+validated and cancelled at least once. Three times the person does not
+answer ("-retour": the window; the file chooser "Assistant Importation de
+certificat" three windows deep, from the window's "Liaisons avec les
+certificats", "Lancer l'assistant...", "Parcourir..."; the size's edit):
+the console ends them itself, and a Return pressed a moment later reaches
+the main window, where it must open nothing. The checks are those of console-serveur-perdu: no crash, no
 hang, no window left over, no raw error (no box comes); the tile's tabs
 greyed, and a click on the main window afterwards reaches a live console.
 The server is started again before the next case and logged in to when
@@ -82,6 +84,16 @@ CONFIGURATION_HTTP = "Configuration du serveur HTTP"
 # "Fermer" from its bottom right corner.
 INFORMATION = "Information - .+"
 FERMER_MESSAGE = (-45, -18)
+# The window's tab "Liaisons avec les certificats" and on it "Lancer
+# l'assistant...", from the window's top left corner; on the first page of
+# the assistant it opens ("Import de certificats"), from its top left
+# corner, "Parcourir...": the file chooser "Assistant Importation de
+# certificat".
+LIAISONS = (207, 8)
+LANCER_ASSISTANT = (700, 259)
+ASSISTANT = "Import de certificats"
+PARCOURIR = (426, 73)
+CHOIX_DU_FICHIER = "Assistant Importation de certificat"
 
 
 def legende_noire(image, x, y):
@@ -207,6 +219,25 @@ class PublicationPerdue(perdu.ServeurPerduSousUnDialogue):
                             f"{texte} : la fenêtre « {CONFIGURATION_HTTP} » ne s'est pas peinte")
         return fenetre
 
+    def fichier_de_certificat(self, texte):
+        """From the window of "Réserver le préfixe d'URL ...": "Liaisons avec
+        les certificats", "Lancer l'assistant...", then "Parcourir...": the
+        file chooser, three windows deep."""
+        self.reserver(texte)
+        x, y = self.geometrie_dialogue[:2]
+        self.cliquer(x + LIAISONS[0], y + LIAISONS[1])
+        lancer = (x + LANCER_ASSISTANT[0], y + LANCER_ASSISTANT[1])
+        self.capture_stable(self.nom(texte + "-liaisons"), lambda i: legende_noire(i, *lancer), 20,
+                            f"{texte} : « Liaisons avec les certificats » ne s'est pas affiché")
+        self.cliquer(*lancer)
+        _, (ax, ay, _, _) = self.fenetre_nommee(ASSISTANT, 20, self.nom(texte + "-echec-assistant"))
+        parcourir = (ax + PARCOURIR[0], ay + PARCOURIR[1])
+        self.capture_stable(self.nom(texte + "-assistant"), lambda i: legende_noire(i, *parcourir), 20,
+                            f"{texte} : l'assistant « {ASSISTANT} » ne s'est pas peint")
+        self.cliquer(*parcourir)
+        choix, _ = self.fenetre_nommee(CHOIX_DU_FICHIER, 20, self.nom(texte + "-echec-choix"))
+        return choix
+
     # ---- How the person answers.
 
     def fermer(self, fenetre):
@@ -228,6 +259,7 @@ class PublicationPerdue(perdu.ServeurPerduSousUnDialogue):
         ("reserver-echap", reserver, echap),
         ("message-de-reservation-fermer", message_de_reservation, fermer_message),
         ("reserver-retour", reserver, retour_apres_fermeture),
+        ("fichier-de-certificat-retour", fichier_de_certificat, retour_apres_fermeture),
         ("port-echap", edition(PORT_ECOUTE, "8443"), echap),
         ("racine-valider", edition(RACINE, "autre"), a_cote),
         ("adresse-publique-echap", edition(ADRESSE_PUBLIQUE, "https://lycee.example"), echap),
