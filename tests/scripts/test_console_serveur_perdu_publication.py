@@ -94,6 +94,8 @@ LANCER_ASSISTANT = (700, 259)
 ASSISTANT = "Import de certificats"
 PARCOURIR = (426, 73)
 CHOIX_DU_FICHIER = "Assistant Importation de certificat"
+# Its "Annuler", from its bottom right corner.
+ANNULER_CHOIX = (-43, -22)
 
 
 def legende_noire(image, x, y):
@@ -235,7 +237,10 @@ class PublicationPerdue(perdu.ServeurPerduSousUnDialogue):
         self.capture_stable(self.nom(texte + "-assistant"), lambda i: legende_noire(i, *parcourir), 20,
                             f"{texte} : l'assistant « {ASSISTANT} » ne s'est pas peint")
         self.cliquer(*parcourir)
-        choix, _ = self.fenetre_nommee(CHOIX_DU_FICHIER, 20, self.nom(texte + "-echec-choix"))
+        choix, (cx, cy, largeur, hauteur) = self.fenetre_nommee(CHOIX_DU_FICHIER, 20, self.nom(texte + "-echec-choix"))
+        annuler = (cx + largeur + ANNULER_CHOIX[0], cy + hauteur + ANNULER_CHOIX[1])
+        self.capture_stable(self.nom(texte + "-choix"), lambda i: legende_noire(i, *annuler), 20,
+                            f"{texte} : « {CHOIX_DU_FICHIER} » ne s'est pas peint")
         return choix
 
     # ---- How the person answers.
