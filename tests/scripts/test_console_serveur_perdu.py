@@ -123,13 +123,13 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         annonce = lire_ligne(self.serveur.stdout, 30)
         self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
 
-    def identification(self, texte):
+    def identification(self, texte, compte=COMPTE, mot_de_passe=MOT_DE_PASSE):
         """The server's login, typed as a person does once it shows."""
         dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom(texte + "-echec"))
         self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(COMPTE)
+        self.taper(compte)
         self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
+        self.taper(mot_de_passe)
         self.x.xdotool("key", "Return")
         self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))
 
@@ -213,16 +213,17 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                      lambda: f"{texte} : le message d'erreur réseau ne s'est pas fermé ({self.echec(texte)()})")
         return fermees
 
-    def serveur_revenu(self, texte):
+    def serveur_revenu(self, texte, compte=COMPTE, mot_de_passe=MOT_DE_PASSE):
         """The server started again: the console finds it, asks its login
-        when it has forgotten it (typed then), and shows its tabs again."""
+        when it has forgotten it (typed then: that account), and shows its
+        tabs again."""
         self.demarrer_serveur()
         onglets = self.nom(texte + "-serveur-revenu")
         image = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN}$") or
                          (lambda i: self.etat_onglet(i, 4) and i)(self.x.capture()), 30,
                          lambda: f"{texte} : le serveur revenu n'est pas montré ({self.echec(onglets)()})")
         if isinstance(image, list):
-            self.identification(texte + "-identification")
+            self.identification(texte + "-identification", compte, mot_de_passe)
 
     def plannings(self, texte):
         """"Gestion des plannings" chosen, pointed at the server's
@@ -556,13 +557,17 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         ("droit-tue-pendant-l-appel", droit_sans_serveur, refus_dit),
     ]
 
-    def test_chaque_dialogue_le_serveur_tue_dessous(self):
-        self.demarrer_serveur()
+    def lancer_console(self):
+        """The console started, its output kept in SORTIES/console.log."""
         journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
         self.addCleanup(journal.close)
         self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
                                         stderr=subprocess.STDOUT)
         self.processus.append(self.console)
+
+    def test_chaque_dialogue_le_serveur_tue_dessous(self):
+        self.demarrer_serveur()
+        self.lancer_console()
         self.identification("identification")
         self.fenetre, self.g = self.fenetre_principale()
         gx, gy, largeur, _ = self.g

@@ -52,6 +52,41 @@ void LoadQtFrenchTexts() {
   }
 }
 
+// A dialog of the window system shown modal through the application's own
+// loop, as our forms are (QDialog::exec ran Qt's loop, where the work
+// done while idle never ran: a server lost under a file chooser was not
+// taken in, nor its windows closed, until the person closed it). Its result.
+int ExecuterModal(QDialog& ADialogue) {
+  ::TApplication* app = ::Application();
+  if (!app) return ADialogue.exec();
+  struct Fin : IConditionFinDAttente {
+    bool fini = false;
+    HRESULT QueryInterface(const GUID&, void** out) override {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    int32_t _AddRef() override { return 1; }
+    int32_t _Release() override { return 1; }
+    bool EstRemplie(bool, bool) override { return fini; }
+  } fin;
+  const QMetaObject::Connection connexion =
+      QObject::connect(&ADialogue, &QDialog::finished, [&fin](int) { fin.fini = true; });
+  ADialogue.setAttribute(Qt::WA_ShowModal, true);
+  ADialogue.setResult(0);
+  ADialogue.show();
+  while (!fin.fini) {
+    try {
+      app->HandleMessage(&fin);
+    } catch (...) {
+      app->HandleCurrentException();
+    }
+    if (app->Terminated() && !fin.fini) ADialogue.reject();
+  }
+  QObject::disconnect(connexion);
+  ADialogue.setAttribute(Qt::WA_ShowModal, false);
+  return ADialogue.result();
+}
+
 // The label of our resource string as a button's text ("&" marks kept: Qt's mnemonics).
 QString Label(const ResString& s) { return qt::QStr(LoadResString(s)); }
 
@@ -63,7 +98,7 @@ bool AskYesNo(const String& text) {
   QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
-  box.exec();
+  ExecuterModal(box);
   return box.clickedButton() == yes;
 }
 
@@ -71,7 +106,7 @@ void Warn(const String& text) {
   QMessageBox box(QMessageBox::Warning, QString(), qt::QStr(text), QMessageBox::NoButton,
                   QApplication::activeModalWidget());
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.exec();
+  ExecuterModal(box);
 }
 
 // The masks of a type ("*.jpg;*.png").
@@ -362,7 +397,7 @@ bool TCustomFileDialog::Execute(HWND parentHandle) {
   std::unique_ptr<KeysBeforeActivation> keys;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) keys = std::make_unique<KeysBeforeActivation>(&dialog);
 #endif
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecuterModal(dialog) != QDialog::Accepted) return false;
   files_.clear();
   for (const QString& f : dialog.Chosen().isEmpty() ? dialog.selectedFiles() : dialog.Chosen())
     files_.push_back(f.toStdU16String());

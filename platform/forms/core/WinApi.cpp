@@ -1,6 +1,7 @@
 #include "platform/forms/core/WinApi.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -14,6 +15,7 @@
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/qt/InputState.h"
+#include "platform/forms/qt/WindowWidget.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/MessageQueue.h"
 
@@ -118,6 +120,48 @@ HWND MenuWindow(QMenu* menu) {
   return hwnd;
 }
 
+// The window system's own dialogs (the file chooser and its questions), not
+// made of our controls: a handle of ours while they show, as the menus
+// have, so that what closes this program's windows (a server lost under
+// them) finds them and closes them too. Left out, a file chooser opened
+// from a dialog stayed, and with it everything under it.
+std::map<const QDialog*, HWND>& DialogWindows() {
+  static auto* table = new std::map<const QDialog*, HWND>;
+  return *table;
+}
+
+const QDialog* DialogOfWindow(HWND hwnd) {
+  for (const auto& [dialog, handle] : DialogWindows())
+    if (handle == hwnd) return dialog;
+  return nullptr;
+}
+
+HWND DialogWindow(QDialog* dialog) {
+  auto it = DialogWindows().find(dialog);
+  if (it != DialogWindows().end()) return it->second;
+  QPointer<QDialog> alive(dialog);
+  const HWND hwnd = AllocateHWnd([alive](TMessage& m) {
+    // Cancelled as the system's dialogs are, by WM_CLOSE, "Fermer" of its
+    // system menu or its IDCANCEL command; once (each asked in turn).
+    constexpr WPARAM kIdCancel = 2;
+    const bool fermer = m.Msg == WM_CLOSE || (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_CLOSE) ||
+                        (m.Msg == WM_COMMAND && m.WParam == kIdCancel);
+    if (fermer && alive && alive->isVisible()) alive->reject();
+  });
+  DialogWindows()[dialog] = hwnd;
+  QObject::connect(dialog, &QObject::destroyed, [dialog, hwnd] {
+    DialogWindows().erase(dialog);
+    DeallocateHWnd(hwnd);
+  });
+  return hwnd;
+}
+
+// A dialog of the window system shown now: a window of its own, not one of ours.
+QDialog* DialogOfSystem(QWidget* AWidget) {
+  auto* dialog = qobject_cast<QDialog*>(AWidget);
+  return dialog && dialog->isVisible() && !dynamic_cast<qt::WindowWidget*>(AWidget) ? dialog : nullptr;
+}
+
 }  // namespace
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
@@ -143,6 +187,7 @@ bool IsWindow(HWND hwnd) { return MainThreadMessageQueue().IsWindow(hwnd); }
 
 bool IsWindowVisible(HWND hwnd) {
   if (TWinControl* c = ControlOfWindow(hwnd)) return c->Showing();
+  if (const QDialog* dialog = DialogOfWindow(hwnd)) return dialog->isVisible();
   const QMenu* menu = MenuOfWindow(hwnd);
   return menu && menu->isVisible();
 }
@@ -180,6 +225,8 @@ std::vector<HWND> EnumThreadWindows() {
   std::vector<HWND> list;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) list.push_back(MenuWindow(menu));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (QDialog* dialog = DialogOfSystem(w)) list.push_back(DialogWindow(dialog));
   for (HWND h : Screen()->OtherTopLevelWindows()) list.push_back(h);
   for (HWND h : Screen()->TopLevelWindows()) list.push_back(h);
   return list;
@@ -188,11 +235,13 @@ std::vector<HWND> EnumThreadWindows() {
 String GetClassName(HWND hwnd) {
   if (TWinControl* c = ControlOfWindow(hwnd)) return c->ClassName();
   if (MenuOfWindow(hwnd)) return u"#32768";
+  if (DialogOfWindow(hwnd)) return u"#32770";
   return String();
 }
 
 String GetWindowText(HWND hwnd) {
   if (TWinControl* c = ControlOfWindow(hwnd)) return c->Caption();
+  if (const QDialog* dialog = DialogOfWindow(hwnd)) return dialog->windowTitle().toStdU16String();
   return String();
 }
 

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -317,4 +318,58 @@ TEST(DialoguesFichiers, OptionsAppliquees) {
   });
   ASSERT_TRUE(creer.Execute());
   EXPECT_EQ(creer.FileName(), f.Chemin("neuf.txt"));
+}
+
+namespace {
+
+// At the application's first idle pass once the chooser shows, closes the
+// chooser as the program closes its windows (a server lost under them): the
+// window found among the thread's, WM_CLOSE posted to it.
+struct FermetureEnAttente {
+  bool choixOuvert = false;
+  int passes = 0;
+  HWND choix = 0;
+  String titre;
+  void SurIdle(TObject*, bool&) {
+    if (!choixOuvert || ++passes != 1) return;
+    for (HWND h : EnumThreadWindows())
+      if (GetClassName(h) == u"#32770" && IsWindowVisible(h)) choix = h;
+    if (!choix) return;
+    titre = GetWindowText(choix);
+    PostMessage(choix, WM_CLOSE, 0, 0);
+  }
+};
+
+}  // namespace
+
+// Under an open file chooser the application goes on with what it does
+// while idle, as under its own dialogs (it ran Qt's loop instead, where
+// none of that ran: a server lost under the chooser was neither taken in nor
+// its windows closed); and the chooser is one of the program's windows,
+// listed among the thread's with its title, closed by WM_CLOSE: cancelled.
+TEST(DialoguesFichiers, SousLeChoixDUnFichierLAttenteTourneEtLeFermeCommeUneFenetreDuProgramme) {
+  FicheDialogues f;
+  TFileOpenDialog dialogue(&f.fiche);
+  dialogue.SetTitle(u"Choix du certificat");
+  dialogue.SetDefaultFolder(f.dossier.u16string());
+  FermetureEnAttente attente;
+  const ::TApplication::TIdleEvent surIdle(&attente, &FermetureEnAttente::SurIdle);
+  ::Application()->AddIdleHandler(surIdle);
+  bool secours = false;
+  PendantLaProchaine<QFileDialog>([&](QFileDialog* d) {
+    attente.choixOuvert = true;
+    // Never waits for ever: the chooser still open after a while is closed
+    // here, the test failing.
+    QTimer::singleShot(5000, d, [d, &secours] {
+      secours = true;
+      d->reject();
+    });
+  });
+  const bool choisi = dialogue.Execute();
+  ::Application()->RemoveIdleHandler(surIdle);
+  EXPECT_FALSE(choisi);
+  EXPECT_FALSE(secours) << "nothing done while idle reached the chooser";
+  ASSERT_NE(attente.choix, 0u) << "the chooser is not among the thread's windows";
+  EXPECT_EQ(attente.titre, u"Choix du certificat");
+  EXPECT_FALSE(IsWindow(attente.choix)) << "its window goes with the chooser";
 }
