@@ -94,6 +94,26 @@ class ControleurDemonstration : public essai_entites::TClientControleurEssai {
   bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 60000) {
     return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
   }
+  // Pointed at the server's controller as a person does it ("Connexion au
+  // contrôleur", its address and port), then logged in with the controller's
+  // account: the client editing. False, the failure said, otherwise.
+  bool ConnecterAuControleur(TEntiteRacine* AEntite, uint16_t APort) {
+    AEntite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+    AEntite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+    AEntite->GestionConnexion()->SetPortTCPControleur(APort);
+    if (!AttendreEtat(AEntite, ECC_EnCoursDeSaisieDuLogin) || !EcransControleur->Gestion) {
+      ADD_FAILURE() << "no login asked: " << static_cast<int>(AEntite->Machine()->GetEtat());
+      return false;
+    }
+    EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"),
+                                             TypeMotDePasseChiffre::Create(u"secret"));
+    if (!AttendreEtat(AEntite, ECC_EnEdition)) {
+      ADD_FAILURE() << "not logged in: " << static_cast<int>(AEntite->Machine()->GetEtat());
+      return false;
+    }
+    essai_forms::Pomper();
+    return true;
+  }
   RefPtr<essai_entites::TEcransControleurEssai> EcransControleur;
   RefPtr<TMonsieurFiche> MonsieurFiche;
   std::unique_ptr<::TApplication> FApplication;
@@ -263,14 +283,7 @@ TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
   auto entite = CreerClientControleur();
   auto affichage = New<nvtest::TControleAffichageEssai>();
   entite->SetControleAffichage(affichage);
-  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
-  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
-  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
-  ASSERT_TRUE(EcransControleur->Gestion);
-  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"), TypeMotDePasseChiffre::Create(u"secret"));
-  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
-  essai_forms::Pomper();
+  ASSERT_TRUE(ConnecterAuControleur(entite.get(), serveur.PortTcp()));
 
   Fiche->SetBounds(0, 0, 1100, 700);
   std::unique_ptr<TFrameASUtilisateursPlanning> onglet(Frame<TFrameASUtilisateursPlanning>(entite.get(), kOngletUtilisateurs));
@@ -328,14 +341,7 @@ TEST_F(ControleurDemonstration, LOngletUtilisateursSuitLaSessionEtSesDroits) {
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = CreerClientControleur();
   entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
-  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
-  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
-  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
-  ASSERT_TRUE(EcransControleur->Gestion);
-  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"), TypeMotDePasseChiffre::Create(u"secret"));
-  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
-  essai_forms::Pomper();
+  ASSERT_TRUE(ConnecterAuControleur(entite.get(), serveur.PortTcp()));
 
   RefPtr<IGestionSessionCourante> courante = entite->SessionsUtilisateurs()->GetGestionSessionCourante();
   const RefPtr<ISessionUtilisateur> ouverte = courante->GetSessionCourante();
@@ -400,15 +406,7 @@ TEST_F(ControleurDemonstration, UnDroitCocheQueLeControleurNAPasPrisEstDit) {
     ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
     auto entite = CreerClientControleur();
     entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
-    entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
-    entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
-    entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
-    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
-    ASSERT_TRUE(EcransControleur->Gestion);
-    EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"),
-                                             TypeMotDePasseChiffre::Create(u"secret"));
-    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
-    essai_forms::Pomper();
+    ASSERT_TRUE(ConnecterAuControleur(entite.get(), serveur.PortTcp()));
 
     // "Profils d'utilisation", the profile "Enseignants" clicked: its workgroup accesses.
     Fiche->SetBounds(0, 0, 1100, 700);
