@@ -395,15 +395,21 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.taper("Renomme")
         return None
 
-    def nom_profil(self, texte):
-        """A profile of "Profils d'utilisation" ("Enseignants"): its name
-        double-clicked, its in-place edit open, a new name typed."""
+    def page_profils(self, texte):
+        """Logged in, "Utilisateurs du réseau" › "Profils d'utilisation"
+        shown: the place of the profile "Enseignants"'s name."""
         gx, gy = self.g[:2]
         self.utilisateurs(texte)
         self.cliquer(gx + PAGE_PROFILS[0], gy + PAGE_PROFILS[1])
         x, y = gx + PROFIL_ENSEIGNANTS[0], gy + PROFIL_ENSEIGNANTS[1]
         self.capture_stable(self.nom(texte + "-profils"), lambda i: any(noir(pixel(i, xx, y)) for xx in range(x - 20, x + 40)),
                             20, f"{texte} : la page « Profils d'utilisation » ne s'est pas affichée")
+        return x, y
+
+    def nom_profil(self, texte):
+        """A profile of "Profils d'utilisation" ("Enseignants"): its name
+        double-clicked, its in-place edit open, a new name typed."""
+        x, y = self.page_profils(texte)
         self.cliquer(x, y, 2)
         time.sleep(0.5)
         self.x.xdotool("key", "ctrl+a")
@@ -423,11 +429,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         stays open), then the box of "Accéder aux plannings" clicked: the
         call waits, the tick shown meanwhile."""
         gx, gy = self.g[:2]
-        self.utilisateurs(texte)
-        self.cliquer(gx + PAGE_PROFILS[0], gy + PAGE_PROFILS[1])
-        x, y = gx + PROFIL_ENSEIGNANTS[0], gy + PROFIL_ENSEIGNANTS[1]
-        self.capture_stable(self.nom(texte + "-profils"), lambda i: any(noir(pixel(i, xx, y)) for xx in range(x - 20, x + 40)),
-                            20, f"{texte} : la page « Profils d'utilisation » ne s'est pas affichée")
+        x, y = self.page_profils(texte)
         self.cliquer(x, y)
         dx, dy = gx + DROIT_PLANNINGS[0], gy + DROIT_PLANNINGS[1]
 
