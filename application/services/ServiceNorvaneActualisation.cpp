@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "application/services/I_UtilitairesFiches.h"
-#include "foundation/system/ServicesApplication.h"
+#include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "foundation/system/ServicesApplication.h"
 #include "foundation/texts/Horloges.h"
 
 TServiceNorvaneActualisation::TServiceNorvaneActualisation(int32_t APeriode, TypeHorlogeMs AHorloge)
@@ -65,23 +66,28 @@ void TServiceNorvaneActualisation::Enlever(IActualisable* AObjet, bool AComplet)
   liste.erase(it);
 }
 
-void TServiceNorvaneActualisation::ActualiserListe(const TypeListe& AListe) {
+bool TServiceNorvaneActualisation::ActualiserListe(const TypeListe& AListe) {
   // A copy: subscribers may come and go during their refresh.
   const TypeListe copie = AListe;
   for (const RefPtr<IActualisable>& objet : copie) {
-    if (!FActif) return;
+    if (!FActif) return true;
     try {
       objet->Actualiser();
     } catch (const EAbort&) {
-      return;
+      return true;
+    } catch (const EInterruptionAttenteReponse&) {
+      // A call abandoned (the user's interruption, a maximum wait): the
+      // next subscribers would wait on the same silent peer.
+      return false;
     } catch (const Exception&) {
     }
   }
+  return true;
 }
 
 void TServiceNorvaneActualisation::Actualiser(bool AComplet) {
   RefPtr<IUtilitairesFiches> fiches;
   if (TSingletonDictionnaireExtensions::TryGet(fiches) && fiches->ListeDeroulanteOuverte()) return;
-  if (AComplet) ActualiserListe(FAbonnesComplets);
+  if (AComplet && !ActualiserListe(FAbonnesComplets)) return;
   ActualiserListe(FAbonnes);
 }

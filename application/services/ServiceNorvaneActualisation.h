@@ -7,8 +7,10 @@
 // pass when the period has come (the first one at once after switching on;
 // then at least one period apart: at the first idle pass after the due time)
 // and never keeps the loop awake. A pass is skipped while a combo box's
-// drop-down list is open. A subscriber's EAbort ends its list's pass; other
-// exceptions are swallowed. Switching the service off from inside a refresh
+// drop-down list is open. A subscriber's EAbort ends its list's pass; a
+// call of a subscriber abandoned (EInterruptionAttenteReponse: the user's
+// interruption, a maximum wait) ends the whole pass; other exceptions are
+// swallowed. Switching the service off from inside a refresh
 // stops the pass.
 //
 // The owner destroys the service (reference counting is off): ArreterEtLiberer.
@@ -59,7 +61,8 @@ class TServiceNorvaneActualisation : public TAvecInterfaces<TObjetInterfacable, 
  private:
   using TypeListe = std::vector<RefPtr<IActualisable>>;
   TypeListe& Liste(bool AComplet) { return AComplet ? FAbonnesComplets : FAbonnes; }
-  void ActualiserListe(const TypeListe& AListe);
+  // False when a call was abandoned: the pass ends.
+  bool ActualiserListe(const TypeListe& AListe);
 
   bool FActif = false;
   int32_t FCompteurReentrance = 0;

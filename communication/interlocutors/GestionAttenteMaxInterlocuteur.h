@@ -15,6 +15,17 @@
 // one exchange alone (a call that overran its own limit) and leaves the others
 // and new calls free. Each exchange is answered at most once either way.
 //
+// Synchronous calls of one thread nest: a call made while another waits (from
+// the nested loop of its wait) must end before the one below can return. So
+// interrupting an exchange, either way, first abandons, with the same message,
+// every exchange of that thread that joined after it through another manager
+// and still waits (a manager's own exchanges keep their own terms: each of a
+// time-out's has its own deadline): a maximum wait or a user's interruption
+// ends the wait even with a call above it, made by other screens, whose peer
+// never answers and whose wait has no limit. Until an interrupted exchange has
+// left, no exchange of its thread can join through another manager
+// ("Interruption en cours.").
+//
 // Guarantees: while an interruption of every exchange is in progress no
 // exchange can join ("Interruption en cours."); that interruption ends when
 // the list is empty again. No lock: one thread, that of the interlocutors.
@@ -116,6 +127,11 @@ class TGestionAttenteMaxInterlocuteur : public TAvecInterfaces<TObjetInterfacabl
     RefPtr<IInfoEchangeInterlocuteur> Info;
     bool Interrompu = false;  // answered already: never twice
   };
+  // Marks this exchange interrupted for its thread and abandons, innermost
+  // first, the other managers' exchanges of the thread that joined after it
+  // and still wait.
+  void AbandonnerAuDessus(IInterlocuteur* interlocuteur, int32_t idEchange, const String& message);
+
   std::vector<TEchangeSuivi> FEchanges;
   RefPtr<IPlanificateurVerificationsAttente> FPlanificateur;
   bool FInterruptionEnCours = false;

@@ -20,6 +20,8 @@
 
 #include "application/services/AttenteApplicationVcl.h"
 #include "application/services/ServiceAttenteMaxInterlocuteur.h"
+#include "application/services/ServiceNorvaneActualisation.h"
+#include "application/services/TimeoutInterlocuteur.h"
 #include "communication/InitialisationCommunication.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
@@ -187,6 +189,17 @@ struct TObservationsAppel {
   int PassagesAvecFiche = 0;        // a wait form visible
 };
 
+// A subscriber of the refresh service whose refresh is a procedure.
+class TActualisableEssai : public TAvecInterfaces<TObjetInterfacable, IActualisable> {
+ public:
+  explicit TActualisableEssai(std::function<void()> AProcedure)
+      : TAvecInterfaces(true), FProcedure(std::move(AProcedure)) {}
+  void Actualiser() override { FProcedure(); }
+
+ private:
+  std::function<void()> FProcedure;
+};
+
 TNVMerePatience* FichePatienceVisible() {
   for (int i = 0; i < Screen()->FormCount(); ++i)
     if (auto* f = dynamic_cast<TNVMerePatience*>(Screen()->Forms(i)); f && f->Visible()) return f;
@@ -239,10 +252,10 @@ class PatienceInterlocuteurTest : public ::testing::Test {
 
   // A client of the servant with the waiter as its maximum wait, its first
   // call made (the servant sets the channel key when it sees us).
-  std::unique_ptr<TCoteTubeLent> Connecter(const TServantLent& servant, TPatienceInterlocuteur* patience,
+  std::unique_ptr<TCoteTubeLent> Connecter(const TServantLent& servant, IGestionAttenteMaxInterlocuteur* gestion,
                                            RefPtr<IServiceLentEssai>& distant) {
     auto client = std::make_unique<TCoteTubeLent>(false, servant.Tube, RefPtr<IAttente>(new TAttenteApplicationVcl),
-                                                  RefPtr<IGestionAttenteMaxInterlocuteur>(patience));
+                                                  RefPtr<IGestionAttenteMaxInterlocuteur>(gestion));
     client->Interlocuteur->Connecter(true);
     nvtest::TConditionFonctionEssai condition([&] { return client->Image() != nullptr; }, 15000);
     client->Attente->Attendre(&condition, 50);
@@ -373,6 +386,125 @@ TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtS
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
   EXPECT_TRUE(IsWindowEnabled(seconde->Handle()));
   EXPECT_EQ(Screen()->Cursor(), crDefault);
+}
+
+// The servant's call lasts far longer than the test: a peer that does not
+// answer.
+constexpr int32_t kSansReponseMs = 20000;
+
+// A call whose maximum wait is 4 s, and, from the loop of its wait (as the
+// refresh of another server's screens does), a call to a second peer that
+// does not answer either, waited on with the wait form: at the maximum wait
+// the nested call is abandoned too, and the first one fails with its own
+// message at once, though nobody pressed "Interrompre".
+TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeRepondPas) {
+  TServantLent servantA, servantB;
+  ASSERT_TRUE(servantA.Pret);
+  ASSERT_TRUE(servantB.Pret);
+  RefPtr<TTimeoutInterlocuteur> timeout = New<TTimeoutInterlocuteur>(4000);
+  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
+  RefPtr<IServiceLentEssai> distantA, distantB;
+  auto clientA = Connecter(servantA, timeout.get(), distantA);
+  auto clientB = Connecter(servantB, patience.get(), distantB);
+  ASSERT_TRUE(distantA);
+  ASSERT_TRUE(distantB);
+
+  bool imbrique = false, ficheVue = false;
+  String messageImbrique = u"(pas de réponse)";
+  pendantAppel = [&] {
+    if (FichePatienceVisible()) ficheVue = true;
+    if (imbrique || timeout->NombreEchanges() == 0) return;
+    imbrique = true;
+    try {
+      distantB->Patienter(kSansReponseMs);
+    } catch (const Exception& e) {
+      messageImbrique = e.Message();
+    }
+  };
+  const auto debut = std::chrono::steady_clock::now();
+  String message;
+  try {
+    distantA->Patienter(kSansReponseMs);
+    ADD_FAILURE() << "l'appel n'a pas été interrompu";
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  pendantAppel = nullptr;
+  EXPECT_TRUE(imbrique);
+  EXPECT_TRUE(ficheVue) << "l'appel imbriqué n'a pas montré sa fiche d'attente";
+  EXPECT_EQ(message, u"La durée d'exécution maximale est dépassée.");
+  EXPECT_EQ(messageImbrique, u"La durée d'exécution maximale est dépassée.");
+  EXPECT_LT(duree, std::chrono::milliseconds(8000)) << "l'échéance a attendu l'appel imbriqué";
+  EXPECT_EQ(timeout->NombreEchanges(), 0u);
+  EXPECT_EQ(patience->NombreEchanges(), 0u);
+  EXPECT_EQ(NombreFichesPatience(), 0);
+  EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
+}
+
+// A refresh pass of two screens of one server that does not answer: the
+// first one's call shows the wait form, "Interrompre" is pressed once; the
+// pass ends there, the second screen does not call (it would wait on the
+// same silent peer, its form back three seconds later).
+TEST_F(PatienceInterlocuteurTest, InterrompreFinitLaPasseDActualisation) {
+  TServantLent servant;
+  ASSERT_TRUE(servant.Pret);
+  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
+  RefPtr<IServiceLentEssai> distant;
+  auto client = Connecter(servant, patience.get(), distant);
+  ASSERT_TRUE(distant);
+
+  int appels = 0;
+  bool premierFini = false;
+  String message;
+  auto premier = New<TActualisableEssai>([&] {
+    ++appels;
+    try {
+      distant->Patienter(kSansReponseMs);
+    } catch (const Exception& e) {
+      message = e.Message();
+      premierFini = true;
+      throw;
+    }
+    premierFini = true;
+  });
+  auto second = New<TActualisableEssai>([&] {
+    ++appels;
+    distant->Patienter(kSansReponseMs);
+  });
+  TServiceNorvaneActualisation* actualisation = new TServiceNorvaneActualisation(3600);
+  actualisation->Ajouter(RefPtr<IActualisable>(premier.get()), true);
+  actualisation->Ajouter(RefPtr<IActualisable>(second.get()), true);
+
+  int clics = 0;
+  std::chrono::steady_clock::time_point affichage;
+  pendantAppel = [&] {
+    TNVMerePatience* fiche = FichePatienceVisible();
+    if (!fiche || clics > 0) return;
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (affichage == std::chrono::steady_clock::time_point{}) affichage = maintenant;
+    if (maintenant - affichage < std::chrono::milliseconds(500)) return;
+    ++clics;
+    essai_forms::Cliquer(fiche->FBoutonInterrompre, 10, 10);
+  };
+  const auto debut = std::chrono::steady_clock::now();
+  actualisation->SetActif(true);
+  // The pass runs from the loop's idle step; then the loop turns on a while.
+  nvtest::TConditionFonctionEssai fin([&] { return premierFini; }, 40000);
+  client->Attente->Attendre(&fin, 50);
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  nvtest::TConditionFonctionEssai apres([] { return false; }, 4000);
+  client->Attente->Attendre(&apres, 50);
+  pendantAppel = nullptr;
+  actualisation->ArreterEtLiberer();
+
+  EXPECT_EQ(clics, 1);
+  EXPECT_EQ(message, u"Appel interrompu sur demande de l'utilisateur");
+  EXPECT_EQ(appels, 1) << "la passe a continué après l'interruption";
+  EXPECT_LT(duree, std::chrono::milliseconds(8000)) << "l'interruption n'a pas fini l'attente";
+  EXPECT_EQ(patience->NombreEchanges(), 0u);
+  EXPECT_EQ(NombreFichesPatience(), 0);
+  EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""A server that hangs (stopped, SIGSTOP) under the console, on an X server
+of its own (Xvfb): the demonstration server started as scripts/run-console
+starts it, the console logged in with the demonstration account. The tab
+"Administration à distance" is clicked: the tile's calls to the server wait,
+the wait form ("Traitement en cours...", "Interrompre") shows. "Interrompre"
+is clicked once, as a person does: the form goes, and the console does not
+call the silent server again at once (the next screens of the same refresh
+would wait, their form back three seconds later: the click looked lost); it
+does at its next periodic refresh only. The console is alive throughout.
+
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_interrompre.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas,  # noqa: E402
+                     attendre, clair, lire_ligne, pixel)
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_interrompre.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+COMPTE, MOT_DE_PASSE = "demo", "demonstration"
+ONGLET_ADMINISTRATION_A_DISTANCE = 4
+# The button "Interrompre", from the wait form's top left corner.
+INTERROMPRE = (271, 82)
+# The endless gauge's left end, from the same corner.
+GAUGE = (120, 43)
+# The form's next showing, after the click, comes from the next periodic
+# refresh (ten seconds apart) only: not within this delay.
+SANS_FORME = 6
+
+
+class InterrompreUnServeurQuiNeRepondPas(ScenarioPasAPas):
+    SORTIES = SORTIES
+
+    def formes_d_attente(self):
+        """The console's windows without title: the wait forms."""
+        return {f for f in self.fenetres() if self.x.xdotool("getwindowname", f) == "norvane"}
+
+    def console_vivante(self, texte):
+        code = self.console.poll()
+        if code is not None:
+            self.fail(f"{texte} : la console s'est arrêtée (code {code})")
+
+    def test_un_clic_sur_interrompre(self):
+        tube = f"norvane-demonstration-interrompre-{os.getpid()}"
+        serveur = subprocess.Popen([SERVEUR, "--tube", tube, "--port-tcp", "0", "--port-controleur", "0",
+                                    "--port-udp", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        # Killed at the end while stopped: SIGTERM would wait for SIGCONT.
+        self.addCleanup(lambda: serveur.poll() is None and serveur.kill())
+        annonce = lire_ligne(serveur.stdout, 30)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
+                                        stderr=subprocess.STDOUT)
+        self.processus.append(self.console)
+        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom("identification-echec"))
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper(COMPTE)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 20, self.nom("identification-restee"))
+        _, (gx, gy, largeur, _) = self.fenetre_principale()
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
+
+        serveur.send_signal(signal.SIGSTOP)
+        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + ONGLET_ADMINISTRATION_A_DISTANCE * PAS_ONGLETS)
+        formes = attendre(lambda: sorted(self.formes_d_attente()) or None, 40,
+                          lambda: f"la fiche d'attente ne s'est pas affichée ({self.echec('attente')()})")
+        x, y, _, _ = self.x.geometrie(formes[-1])
+        # Painted: the endless gauge's white ground (its red blocks move across it).
+        self.capture_stable(self.nom("attente"), lambda i: clair(pixel(i, x + GAUGE[0], y + GAUGE[1])), 10,
+                            "la fiche d'attente ne s'est pas peinte", identiques=None)
+        self.cliquer(x + INTERROMPRE[0], y + INTERROMPRE[1])
+        clic = time.monotonic()
+        attendre(lambda: not self.formes_d_attente(), 10,
+                 lambda: f"« Interrompre » n'a pas fermé la fiche d'attente ({self.echec('apres-clic')()})")
+        self.capture(self.nom("interrompu"))
+        while time.monotonic() - clic < SANS_FORME:
+            self.console_vivante("après le clic")
+            if self.formes_d_attente():
+                self.fail(f"la fiche d'attente est revenue {time.monotonic() - clic:.1f} s après le clic : "
+                          f"la passe d'actualisation a continué d'appeler le serveur muet ({self.echec('revenue')()})")
+            time.sleep(0.3)
+        self.console_vivante("à la fin")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
