@@ -90,7 +90,9 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const for
     forms::TRect carre{r.Left, (r.Top + r.Bottom - cote) / 2, r.Left + cote, (r.Top + r.Bottom + cote) / 2};
     carre = forms::TRect{carre.Left + m / 2, carre.Top + m / 2, carre.Right - m / 2, carre.Bottom - m / 2};
     if (n.CheckType != ncNone) {
-      const forms::TColor trait = actif ? CouleurTexte(true) : CouleurTexteSecondaire();
+      // The box is white in every theme: its border and mark are dark on it
+      // (the text's colour, white in the dark theme, left a checked box blank).
+      const forms::TColor trait = actif ? forms::clBlack : forms::clGray;
       c->Pen().Color = trait;
       c->Pen().Width = 1;
       c->Brush().Style = forms::bsSolid;

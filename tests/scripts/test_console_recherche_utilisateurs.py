@@ -53,23 +53,36 @@ class RechercheDansLesUtilisateurs(ScenarioSurEcranX):
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
         self.capture("9-recherche-ouverte")
         self.taper("ma")
-        # While the search box has the keyboard its caret blinks: the count
-        # is read on two pictures in a row, alike or not.
-        image, _ = self.capture_stable("10-recherche-ma", lambda i: 0 < lignes(i) < tous, 10,
-                                       "les lettres tapées n'ont pas filtré la liste", identiques=None)
+        # While the search box has the keyboard its caret blinks: the rows
+        # are read once their band (below the box) is the same on two
+        # pictures in a row, so that the count is that of "ma", not of "m".
+        def bande_stable():
+            avant = {"bande": None}
+
+            def stable(image):
+                bande = image[2][gy + self.LIGNES_LISTE.start:gy + self.LIGNES_LISTE.stop]
+                pareille, avant["bande"] = bande == avant["bande"], bande
+                return pareille
+            return stable
+
+        stable = bande_stable()
+        image, _ = self.capture_stable("10-recherche-ma", lambda i: stable(i) and 0 < lignes(i) < tous, 10,
+                                       "les lettres tapées n'ont pas filtré la liste", identiques=False)
         trouves = lignes(image)
         # The magnifier once more while the box shows, then Escape.
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
-        self.capture_stable("11-loupe-encore", lambda i: lignes(i) == trouves, 10, "la liste a changé",
-                            identiques=None)
+        stable = bande_stable()
+        self.capture_stable("11-loupe-encore", lambda i: stable(i) and lignes(i) == trouves, 10, "la liste a changé",
+                            identiques=False)
         self.x.xdotool("key", "Escape")
         self.capture_stable("12-recherche-fermee", lambda i: lignes(i) == tous, 10,
                             f"la liste ne montre plus les {tous} utilisateurs après la fermeture de la recherche")
         # The magnifier opens the box again: typed letters filter the list.
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
         self.taper("ma")
-        self.capture_stable("13-recherche-rouverte", lambda i: lignes(i) == trouves, 10,
-                            "la loupe n'ouvre plus la recherche", identiques=None)
+        stable = bande_stable()
+        self.capture_stable("13-recherche-rouverte", lambda i: stable(i) and lignes(i) == trouves, 10,
+                            "la loupe n'ouvre plus la recherche", identiques=False)
         self.x.xdotool("key", "Escape")
         self.capture_stable("14-recherche-refermee", lambda i: lignes(i) == tous, 10,
                             "la liste ne montre plus tous les utilisateurs")
