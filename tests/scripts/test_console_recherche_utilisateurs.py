@@ -65,10 +65,15 @@ class RechercheDansLesUtilisateurs(ScenarioSurEcranX):
                 return pareille
             return stable
 
+        # The users whose login, surname or first name hold "ma", from the
+        # server's base: before "a" is taken (or while the search box is still
+        # empty) the list shows more.
+        trouves = sum(any("ma" in (t or "").lower() for t in (login, nom, prenom))
+                      for login, (nom, prenom, _) in self.utilisateurs_de_la_base().items())
+        self.assertTrue(0 < trouves < tous, f"la base a {trouves} utilisateurs sur {tous} pour « ma »")
         stable = bande_stable()
-        image, _ = self.capture_stable("10-recherche-ma", lambda i: stable(i) and 0 < lignes(i) < tous, 10,
-                                       "les lettres tapées n'ont pas filtré la liste", identiques=False)
-        trouves = lignes(image)
+        self.capture_stable("10-recherche-ma", lambda i: stable(i) and lignes(i) == trouves, 10,
+                            "les lettres tapées n'ont pas filtré la liste", identiques=False)
         # The magnifier once more while the box shows, then Escape.
         self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
         stable = bande_stable()
