@@ -196,6 +196,7 @@ void TOptionsWrapper::Valider() {
   }
   FVerificationSeule = false;
   BindOptions(mlValidWrapper);
+  RecordValide();
 }
 
 int32_t TOptionsWrapper::NbOptions() const {

@@ -180,6 +180,8 @@ class TOptionsWrapper {
                const TTypeInfo* ATypeInfoSetof, TypeModeLiaison AMode);
   void BindSet(StringView APathProp, void* AVal, const void* AValDef, int32_t ATaille, StringView ADescr,
                TypeModeLiaison AMode);
+  // The record has just taken the trees' values (each `Valider`, a file read too).
+  virtual void RecordValide() {}
   // Marks an option bound in mlInitWrapper as loosening security.
   void MarquerSensible(StringView APathProp);
   // The paths of the options that loosen security.

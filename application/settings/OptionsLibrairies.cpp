@@ -1,5 +1,7 @@
 #include "application/settings/OptionsLibrairies.h"
 
+#include "foundation/diagnostics/Debogage.h"
+
 namespace {
 TypeOptionsLibrairies CreerDefautsLibrairies() {
   TypeOptionsLibrairies o;
@@ -34,6 +36,14 @@ TypeOptionsLibrairies OptionsLibrairies = OptionsLibrairiesParDefaut();
 
 TOptionsWrapperLibrairies::TOptionsWrapperLibrairies() {
   InitialiserOptions(&OptionsLibrairies, OptionsLibrairiesParDefaut());
+}
+
+void TOptionsWrapperLibrairies::RecordValide() {
+  TOptionsDebogage debogage;
+  debogage.OptionAssertThreadPrincipal = static_cast<uint8_t>(OptionsLibrairies.assertions.OptionAssertThreadPrincipal);
+  debogage.OptionAssertAutreThread = static_cast<uint8_t>(OptionsLibrairies.assertions.OptionAssertAutreThread);
+  debogage.EspionStructureNorvane = OptionsLibrairies.EspionStructureNorvane;
+  DefinirOptionsDebogage(debogage);
 }
 
 TOptionsWrapperLibrairiesAS::TOptionsWrapperLibrairiesAS() {

@@ -184,6 +184,11 @@ class TOptionsWrapperLibrairies : public TOptionsWrapperRTTI<TypeOptionsLibrairi
  public:
   TOptionsWrapperLibrairies();
   String NomClasse() const override { return u"TOptionsWrapperLibrairies"; }
+
+ protected:
+  // The assertion modes and the structure inspector are read by the lowest
+  // layer, which holds its own copy of them.
+  void RecordValide() override;
 };
 
 // Bound to its own copy (an administered server's options), zero at first.

@@ -12,6 +12,7 @@
 #include "application/settings/ServiceASOptionsDynamiquesServeur.h"
 #include "serialisation/documents/Proprietes.h"
 #include "serialisation/documents/SauvegardeurXML.h"
+#include "foundation/diagnostics/Debogage.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,36 @@ TEST_F(OptionsDynamiquesTest, SansFichierLesDefautsCompilesRestent) {
   EXPECT_TRUE(OptionsLibrairies.xi.IgnoreCheckCurrent);
   EXPECT_EQ(OptionsCommunProduits.AideContextuelleDyn.ProduitsActifs,
             (TypeProduitsNorvane{PNV_OSTRA, PNV_PELION, PNV_TS, PNV_PELIONPRIM}));
+}
+
+// The structure inspector (F11) and the assertion modes are read by the lowest
+// layer from its own copy: a library options file and an edit reach it; an
+// administered server's copy never does.
+TEST_F(OptionsDynamiquesTest, LeDebogageSuitLesOptionsLibrairiesValidees) {
+  DefinirOptionsDebogage(TOptionsDebogage{});
+  String f = Ecrire("espion.xml", Options("<Boolean nom=\"EspionStructureNorvane\" val=\"-1\"/>"));
+  TOptionsWrapperLibrairies w;
+  ASSERT_TRUE(w.FromFile(f));
+  EXPECT_TRUE(OptionsDebogage().EspionStructureNorvane);
+
+  w.Initialiser();
+  int32_t n = Numero(w, u"EspionStructureNorvane");
+  ASSERT_GE(n, 0);
+  EXPECT_TRUE(w.EditerOptionNumero(n, nullptr));  // a Boolean toggles at once
+  w.ValeurOptions().Affecter(u"assertions.OptionAssertAutreThread",
+                             TProprietes::TypeValeurProp(int32_t{cAssertDialogue}));
+  w.Valider();
+  EXPECT_FALSE(OptionsDebogage().EspionStructureNorvane);
+  EXPECT_EQ(OptionsDebogage().OptionAssertAutreThread, ModeAssertDialogue);
+  EXPECT_EQ(OptionsDebogage().OptionAssertThreadPrincipal, ModeAssertStd);
+
+  TOptionsWrapperLibrairiesAS serveur;
+  serveur.Initialiser();
+  serveur.ValeurOptions().Affecter(u"EspionStructureNorvane", TProprietes::TypeValeurProp(true));
+  serveur.Valider();
+  EXPECT_TRUE(serveur.Options().EspionStructureNorvane);
+  EXPECT_FALSE(OptionsDebogage().EspionStructureNorvane);
+  DefinirOptionsDebogage(TOptionsDebogage{});
 }
 
 TEST_F(OptionsDynamiquesTest, LesChampsImbriquesDonnentDesCheminsPointes) {
