@@ -168,6 +168,17 @@ int32_t TXiOverview::ListeValeursSurParseur(TObject*, const String& ATexte) {
     else
       haut = milieu;
   }
+  // The rows that begin with the text come after it in an ascending order,
+  // but before it in a descending one: back to the first of them.
+  const auto commenceParLeTexte = [&](int32_t ALigne) {
+    const TypeAffDebug* ligne = nullptr;
+    if (!FTable->TryGetArticle(FTable->NumeroALaLigne(ALigne), ligne)) return false;
+    TypeAffDebug debut = cle;
+    debut.ValeurChamps[static_cast<size_t>(colonne)] =
+        ligne->ValeurChamps[static_cast<size_t>(colonne)].substr(0, ATexte.size());
+    return FTable->ComparerLignes(debut, cle) == 0;
+  };
+  while (bas > 1 && commenceParLeTexte(bas - 1)) --bas;
   FTable->SetColonneTri(sauve);
   return std::min(bas, n);
 }

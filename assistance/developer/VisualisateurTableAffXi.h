@@ -97,8 +97,10 @@ class TXiOverview : public TComposantAvecInterfaces<TNVSkinForm, IFicheVisuTable
   void PreparerAffichage();
   // The list's sort key 1 chose a column: the table sorts by it.
   void ListeValeursSurTrierColonnes(TObject* ASender, TypeTrisChanges ATris);
-  // Type-ahead in the sort column: the display row of the article found, or
-  // of the last one of the order.
+  // Type-ahead in the sort column, as the program's ordered lists search: the
+  // display row of the first article whose value begins with the text, else
+  // of the first one after the text in the order shown (where the text would
+  // stand), else of the last one of the order.
   int32_t ListeValeursSurParseur(TObject* ASender, const String& ATexte);
   void ListeValeursPostResize(TObject* ASender);
   // Before the context menu: the item shows for a selected article.

@@ -299,15 +299,23 @@ def encre(c):
     return max(c) < 175 and max(c) - min(c) < 40
 
 
-def essai_gtest_sous_x(cas, programme, essai):
+def essai_gtest_sous_x(cas, programme, essai, captures=None):
     """One test of a GoogleTest program run at an X server of its own (Xvfb,
     no window manager, as the scenarios run the console), the test driving
     it with xdotool itself; `cas` (a unittest.TestCase) fails unless that
-    one test passes, not skipped."""
+    one test passes, not skipped. The test finds the server's framebuffer
+    file in NV_ECRAN_XVFB and, with `captures`, the folder (emptied first)
+    where it keeps its pictures of the screen in NV_CAPTURES."""
     serveur = ServeurX()
     try:
         env = serveur.env(os.environ)
         env["QT_QPA_PLATFORM"] = "xcb"
+        env["NV_ECRAN_XVFB"] = serveur.ecran
+        if captures:
+            os.makedirs(captures, exist_ok=True)
+            for ancienne in os.listdir(captures):
+                os.remove(os.path.join(captures, ancienne))
+            env["NV_CAPTURES"] = captures
         resultat = subprocess.run([programme, "--gtest_filter=" + essai], env=env, capture_output=True,
                                   text=True, timeout=120)
     finally:

@@ -4,15 +4,20 @@
 // launch with the settings kept between openings.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 #include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -46,6 +51,7 @@
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/assistance/AssistanceEssai.h"
 #include "tests/controls/input/SaisiesEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -538,15 +544,57 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
   DefinirOptionsDebogage(avant);
 }
 
+namespace {
+
+// The whole screen as a person sees it: the X server's framebuffer (the file
+// Xvfb keeps up to date, named by the runner in NV_ECRAN_XVFB; a ZPixmap XWD
+// picture of 32 bits a pixel). Kept as NV_CAPTURES/<nom>.png when the runner
+// names a folder; a null picture without a framebuffer.
+QImage CaptureEcranX(const char* ANom) {
+  const char* fichier = std::getenv("NV_ECRAN_XVFB");
+  if (!fichier) return {};
+  std::ifstream f(fichier, std::ios::binary);
+  const std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (octets.size() < 100) return {};
+  auto mot = [&](size_t i) {
+    const auto* o = reinterpret_cast<const unsigned char*>(octets.data()) + 4 * i;
+    return uint32_t{o[0]} << 24 | uint32_t{o[1]} << 16 | uint32_t{o[2]} << 8 | uint32_t{o[3]};
+  };
+  const uint32_t entete = mot(0), format = mot(2), largeur = mot(4), hauteur = mot(5), ordre = mot(7),
+                 bits = mot(11), parLigne = mot(12), couleurs = mot(19);
+  const size_t debut = size_t{entete} + 12 * size_t{couleurs};
+  if (format != 2 || bits != 32 || ordre != 0 || mot(14) != 0xFF0000 || mot(16) != 0xFF ||
+      octets.size() < debut + size_t{parLigne} * hauteur)
+    return {};
+  QImage image(static_cast<int>(largeur), static_cast<int>(hauteur), QImage::Format_RGB32);
+  for (uint32_t y = 0; y < hauteur; ++y)
+    std::memcpy(image.scanLine(static_cast<int>(y)), octets.data() + debut + size_t{y} * parLigne, 4 * size_t{largeur});
+  if (const char* dossier = std::getenv("NV_CAPTURES")) {
+    std::filesystem::create_directories(dossier);
+    image.save(QString::fromStdString((std::filesystem::path(dossier) / (std::string(ANom) + ".png")).string()));
+  }
+  return image;
+}
+
+}  // namespace
+
 // The same at a real X server, as a person does it (xdotool on Xvfb: the
 // CTest entry inspecteur-sous-x runs it; the offscreen platform has no X
 // input): F11 released over a window opens the inspector with its overlay
-// laid over the control, then Escape closes it. The overlay takes neither
-// the activation nor the keyboard.
-TEST(EspionStructure, SousXEchapFermeLInspecteurMalgreSaSurimpression) {
+// laid over the control; the person chooses another overlay in its list,
+// then presses Escape once, which closes the inspector. The overlay takes
+// neither the activation nor the keyboard, at its first showing nor when it
+// is drawn again for the overlay chosen.
+TEST(EspionStructure, SousXEchapFermeLInspecteurApresLeChoixDUneSurimpression) {
   if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  // The inspector as the program shows it: its tree's rows and its buttons' glyphs.
+  essai_police::ChargerPoliceArdelFontEssai();
+  InitialiserGrid();
   FicheInspectee f;
   f.fiche->SetCaption(u"Fiche inspectee");
+  // Above the inspector, which opens in the middle of the screen: the
+  // overlay shows whole over the inspected panel.
+  f.fiche->SetTop(0);
   f.fiche->BringToFrontAndActivate();
   essai_forms::Pomper();
   const TOptionsDebogage avant = OptionsDebogage();
@@ -555,9 +603,13 @@ TEST(EspionStructure, SousXEchapFermeLInspecteurMalgreSaSurimpression) {
   DefinirOptionsDebogage(avec);
   ParametresF11().Reset();
   InitialiserAssistance();
-  const TPoint p = f.etiquette->ClientToScreen(TPoint{5, 5});
+  // Over the panel that fills "Seul": the inspector opens on it.
+  const TPoint p = f.remplissage->ClientToScreen(TPoint{f.remplissage->Width() / 2, f.remplissage->Height() / 2});
   auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a + " >/dev/null").c_str()) == 0; };
   auto visible = [&](const char* titre) { return xdotool(std::string("search --onlyvisible --name '") + titre + "'"); };
+  auto clic = [&](int AX, int AY) {
+    return xdotool("mousemove --sync " + std::to_string(AX) + " " + std::to_string(AY) + " click 1");
+  };
   // Never left hanging: an inspector still open once the person is done is
   // closed by the test, which notes who had the activation then.
   bool secours = false;
@@ -570,41 +622,110 @@ TEST(EspionStructure, SousXEchapFermeLInspecteurMalgreSaSurimpression) {
     actifAuSecours = Screen()->ActiveForm() ? Screen()->ActiveForm()->ClassName() : String(u"aucune");
     en->FFiche->SetModalResult(mrCancel);
   });
-  std::atomic<bool> gestesFaits{false}, constate{false}, inspecteurVu{false};
-  std::thread personne([&] {
-    for (int i = 0; i < 500 && !visible("^Fiche inspectee$"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    xdotool("key F11");
-    for (int i = 0; i < 500 && !inspecteurVu; ++i) {
-      inspecteurVu = visible("^Emplacement contr");
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    // The tree is built once the window shows: the person reads it, then leaves.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    xdotool("key Escape");
-    gestesFaits = true;
-    for (int i = 0; i < 300 && !constate; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!constate) forms::PostMessage(fenetreSecours, WM_USER + 1, 0, 0);
-  });
-  // The loop runs here; the inspector's own modal loop runs inside it.
+  // What the person sees, published by the loop: the list of overlays, then
+  // the item to choose in it once it has dropped down.
+  std::atomic<int> listeX{-1}, listeY{-1}, choixX{-1}, choixY{-1};
+  std::atomic<bool> choisi{false}, gestesFaits{false}, constate{false}, inspecteurVu{false};
+  const String libelleChoisi = TWCtrlFrameRect::Libelle(TWCtrlFrameRect::dtControl);
   auto pomper = [](int ms, const std::function<bool()>& fini) {
     for (int i = 0; i < ms / 10 && !fini(); ++i) {
       essai_forms::Pomper();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   };
-  pomper(20000, [&] { return gestesFaits.load(); });
+  auto inspecteur = []() -> TFicheEspionStructureF11* {
+    TInstanciateurF11* en = InstanciateurF11EnCours();
+    return en && en->FFiche && en->FFiche->Visible() ? en->FFiche.get() : nullptr;
+  };
+  auto surimpression = []() -> TWCtrlFrameRect* {
+    for (int i = 0; i < Screen()->FormCount(); ++i)
+      if (auto* o = dynamic_cast<TWCtrlFrameRect*>(Screen()->Forms(i)); o && o->Visible()) return o;
+    return nullptr;
+  };
+  auto active = [] { return Screen()->ActiveForm() ? Screen()->ActiveForm()->ClassName() : String(u"aucune"); };
+  // What the loop notes while the inspector is open (its own modal loop
+  // runs this, once the person has seen it).
+  bool vuOuvert = false, surimpressionChoisieVue = false;
+  String actifALOuverture, actifApresLeChoix;
+  TWCtrlFrameRect::TDrawingType typeChoisi = TWCtrlFrameRect::dtNone;
+  HWND observateur = forms::AllocateHWnd([&](forms::TMessage& m) {
+    if (m.Msg != WM_USER + 2) return;
+    // The tree built and the overlay shown over the panel.
+    pomper(10000, [&] { return inspecteur() && surimpression() && Screen()->Cursor() == crDefault; });
+    pomper(300, [] { return false; });
+    TFicheEspionStructureF11* e = inspecteur();
+    if (e && surimpression()) {
+      vuOuvert = true;
+      actifALOuverture = active();
+      CaptureEcranX("inspecteur-ouvert");
+      const TPoint l =
+          e->CBCtrlInfos->ClientToScreen(TPoint{e->CBCtrlInfos->Width() / 2, e->CBCtrlInfos->Height() / 2});
+      listeY = l.Y;
+      listeX = l.X;
+      auto* combo = qt::WidgetOf(e->CBCtrlInfos)->findChild<QComboBox*>();
+      pomper(10000, [&] { return e->CBCtrlInfos->DroppedDown(); });
+      if (combo && e->CBCtrlInfos->DroppedDown()) {
+        pomper(300, [] { return false; });
+        CaptureEcranX("liste-des-surimpressions");
+        const int rang = combo->findText(QString::fromStdU16String(libelleChoisi));
+        const QRect r = combo->view()->visualRect(combo->model()->index(rang, 0));
+        const QPoint c = combo->view()->viewport()->mapToGlobal(r.center());
+        choixY = c.y();
+        choixX = c.x();
+        pomper(10000, [&] { return e->FDrawingType == TWCtrlFrameRect::dtControl; });
+        pomper(500, [] { return false; });
+        typeChoisi = e->FDrawingType;
+        surimpressionChoisieVue = surimpression() != nullptr;
+        actifApresLeChoix = active();
+        CaptureEcranX("surimpression-choisie");
+      }
+    }
+    choisi = true;
+  });
+  std::thread personne([&] {
+    auto attendre = [](int ms, const std::function<bool()>& fini) {
+      for (int i = 0; i < ms / 20 && !fini(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return fini();
+    };
+    attendre(10000, [&] { return visible("^Fiche inspectee$"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mousemove --sync " + std::to_string(p.X) + " " + std::to_string(p.Y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xdotool("key F11");
+    inspecteurVu = attendre(10000, [&] { return visible("^Emplacement contr"); });
+    if (inspecteurVu) forms::PostMessage(observateur, WM_USER + 2, 0, 0);
+    // The person reads the tree built, finds the list of overlays and opens it.
+    if (attendre(15000, [&] { return listeX >= 0 || choisi; }) && listeX >= 0) {
+      clic(listeX, listeY);
+      // Then clicks the overlay wanted in the list dropped down.
+      if (attendre(15000, [&] { return choixX >= 0 || choisi; }) && choixX >= 0) clic(choixX, choixY);
+    }
+    attendre(15000, [&] { return choisi.load(); });
+    xdotool("key Escape");
+    gestesFaits = true;
+    attendre(6000, [&] { return constate.load(); });
+    if (!constate) forms::PostMessage(fenetreSecours, WM_USER + 1, 0, 0);
+  });
+  // The loop runs here; the inspector's own modal loop runs inside it.
+  pomper(60000, [&] { return gestesFaits.load(); });
   pomper(3000, [&] { return secours || InstanciateurF11EnCours() == nullptr; });
   constate = true;
   personne.join();
   pomper(3000, [&] { return InstanciateurF11EnCours() == nullptr; });
+  pomper(300, [] { return false; });
+  CaptureEcranX("inspecteur-ferme");
+  forms::DeallocateHWnd(observateur);
   forms::DeallocateHWnd(fenetreSecours);
   FinaliserAssistance();
+  FinaliserGrid();
   ParametresF11().Reset();
   DefinirOptionsDebogage(avant);
   EXPECT_TRUE(inspecteurVu.load()) << "F11 opens the inspector";
+  EXPECT_TRUE(vuOuvert) << "the inspector shows its tree and its overlay";
+  EXPECT_EQ(actifALOuverture, u"TFicheEspionStructureF11");
+  EXPECT_EQ(typeChoisi, TWCtrlFrameRect::dtControl) << "the overlay clicked in the list is chosen";
+  EXPECT_TRUE(surimpressionChoisieVue);
+  EXPECT_EQ(actifApresLeChoix, u"TFicheEspionStructureF11");
   EXPECT_FALSE(secours) << "Escape closes the inspector; the active form was " << ToUtf8(actifAuSecours);
   EXPECT_EQ(InstanciateurF11EnCours(), nullptr);
 }

@@ -110,6 +110,48 @@ TEST(VisualisateurTableAffXi, EqualValuesAreSortedByArticleNumber) {
   EXPECT_EQ(v->ListeValeurs()->Liste()->LigneSelectionnee(2), 0u);
 }
 
+// Typing in the viewer's list, as a person types: the row of the first name
+// that begins with the text in the order shown, in either direction; a text
+// that no name begins with goes where it would stand in that order, as the
+// program's ordered lists search (not to the last row); past the last name,
+// the last row.
+TEST(VisualisateurTableAffXi, TypingGoesToTheFirstRowBeginningWithTheTextElseWhereItWouldStand) {
+  TableEssai t;
+  const uint32_t alice = t.Ajouter(u"Alice", u"", 1, 0);
+  const uint32_t zoe = t.Ajouter(u"Zoe", u"", 2, 0);
+  const uint32_t bob = t.Ajouter(u"Bob", u"", 3, 0);
+  const uint32_t bobette = t.Ajouter(u"Bobette", u"", 4, 0);
+  auto v = t.Visualisateur();
+  v->Afficher();
+  essai_forms::Pomper();
+  TNorvaneListe* grille = v->ListeValeurs()->Liste();
+  const struct {
+    int8_t sens;
+    const char16_t* texte;
+    uint32_t attendu;
+  } cas[] = {
+      {1, u"bo", bob},   {1, u"Ba", bob},     {1, u"a", alice},  {1, u"C", zoe},    {1, u"zz", zoe},
+      {-1, u"Zo", zoe},  {-1, u"bo", bobette}, {-1, u"Ba", alice}, {-1, u"C", bobette}, {-1, u"0", alice},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.texte) + " sens " + std::to_string(c.sens));
+    Trier(v.get(), u"Nom", c.sens);
+    // Another row current first: the search must move to its own.
+    grille->SetFocus();
+    const uint32_t depart = c.attendu == bob ? alice : bob;
+    v->SelectionnerArticle(depart);
+    essai_forms::Pomper();
+    essai_forms::Taper(c.texte);
+    essai_forms::Pomper();
+    uint32_t article = 0;
+    ASSERT_TRUE(grille->ArticleDeLigne(grille->Current().Y, article, false));
+    EXPECT_EQ(article, c.attendu);
+    // The typed text is forgotten before the next case.
+    essai_forms::Avancer(3000);
+  }
+  v->Hide();
+}
+
 TEST(VisualisateurTableAffXi, ANullDateTimeShowsEmpty) {
   TableEssai t;
   const uint32_t nul = t.Ajouter(u"Nul", u"", 1, 0.0);
