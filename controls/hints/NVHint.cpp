@@ -7,6 +7,7 @@
 #include "drawing/painting/NVDpiScaling.h"
 #include "drawing/painting/NVDrawText.h"
 #include "platform/forms/WinApi.h"
+#include "platform/system/Threads.h"
 
 using namespace forms;
 
@@ -161,6 +162,12 @@ void TNVHintCommun::ActivateHintData(const TRect& ARect, StringView AHint, void*
   const TPoint point = AData ? static_cast<TNVHintData*>(AData)->FCursorPos : GetCursorPos();
   const TRect r = PlacerDansZoneDeTravail(point, TSize{ARect.Width(), ARect.Height()});
   THintWindow::ActivateHintData(r, AHint, AData);
+}
+
+bool TNVHintCommun::ShouldHideHint() {
+  // The window and the application's hint state belong to the main thread.
+  if (GetCurrentThreadId() != MainThreadID()) return false;
+  return THintWindow::ShouldHideHint();
 }
 
 void TNVHintCommun::Paint() {

@@ -65,6 +65,9 @@ class TNVHintCommun : public forms::THintWindow {
   // The rectangle of a hint of this size opening at APoint, fitted into the
   // work area of the monitor that holds it.
   static forms::TRect PlacerDansZoneDeTravail(forms::TPoint APoint, forms::TSize ATaille);
+  // The form library's answer in the main thread; any other thread may ask
+  // and gets false, touching nothing of the window.
+  bool ShouldHideHint() override;
 
   const forms::TBitmap& Image() const { return FBitmap; }
 

@@ -245,8 +245,19 @@ void TNVScrollBox::Dispatch(TMessage& AMessage) {
     case WM_VSCROLL: {
       const TScrollEvent& evenement = AMessage.Msg == WM_HSCROLL ? OnHScroll : OnVScroll;
       if (evenement) {
-        int position = static_cast<int16_t>(HiWord(AMessage.WParam));
-        evenement(this, static_cast<TScrollCode>(LoWord(AMessage.WParam)), position);
+        const int code = LoWord(AMessage.WParam);
+        const bool horizontale = AMessage.Msg == WM_HSCROLL;
+        const int barre = horizontale ? SB_HORZ : SB_VERT;
+        // The message holds 16 bits of the thumb's position: over a range
+        // beyond that, the thumb codes of the box's own bars take it whole
+        // from the window's track position, and the answer goes back there,
+        // where the scroll handling reads it for such a range.
+        const bool pouceLarge = AMessage.LParam == 0 && (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) &&
+                                (horizontale ? HorzScrollBar() : VertScrollBar()).Range() > 32767;
+        int position =
+            pouceLarge ? WindowScrollInfo(barre).nTrackPos : static_cast<int16_t>(HiWord(AMessage.WParam));
+        evenement(this, static_cast<TScrollCode>(code), position);
+        if (pouceLarge) SetWindowScrollTrackPos(barre, position);
         AMessage.WParam = (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16) | LoWord(AMessage.WParam);
       }
       break;

@@ -69,6 +69,8 @@ void THintWindow::ReleaseHandle() {
   DestroyHandle();
 }
 
+bool THintWindow::ShouldHideHint() { return true; }
+
 void THintWindow::Paint() {
   TCanvas& c = Canvas();
   const TRect r = ClientRect();

@@ -23,6 +23,9 @@ class THintWindow : public TCustomControl {
   virtual void ActivateHintData(const TRect& rect, StringView hint, void* data);
   // Hides the window and lets its handle go.
   virtual void ReleaseHandle();
+  // Asked when the hide pause of a showing hint ends: answering false keeps
+  // the hint for another pause. Yes here.
+  virtual bool ShouldHideHint();
   // Whether it shows now.
   bool Active() const { return active_; }
   bool Showing() const override;

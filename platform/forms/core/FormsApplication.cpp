@@ -198,6 +198,8 @@ void TApplication::HintTimerMessage(TMessage& m) {
   StopHintTimer();
   if (hintTimerShows_)
     ActivateHint(GetCursorPos());
+  else if (hintWindow_ && hintWindow_->Active() && !hintWindow_->ShouldHideHint() && hintHidePause_ > 0)
+    StartHintTimer(hintHidePause_, false);
   else
     HideHint();
 }

@@ -354,11 +354,31 @@ TEST(NVComCtrls, LeTexteIndicatifEstALaPlaceDuTexteTape) {
   auto* tape = f.Ajouter<TNVEdit>(10, 50);
   tape->SetText(u"HIH");
   Pomper();
-  const TRect a = encre(indicatif), b = encre(tape);
-  ASSERT_LT(a.Left, a.Right);
-  ASSERT_LT(b.Left, b.Right);
-  EXPECT_NEAR(a.Left, b.Left, 1);
-  EXPECT_NEAR(a.Top + a.Bottom, b.Top + b.Bottom, 1);
+  // The rows of the capitals' ink in the field, at each density: the same
+  // for the prompt and the text, as far from the field's top as from its
+  // bottom (a prompt at a fixed 1 pixel below the client's top would stand
+  // higher than the text, by 1 pixel at 96 PPI and by more at 144).
+  struct Cas {
+    int ppi, haut, bas;
+  };
+  const Cas cas[] = {{96, 6, 14}, {144, 9, 21}};
+  forms::Application()->SetMainForm(f.fiche);
+  for (const Cas& c : cas) {
+    if (c.ppi != f.fiche->CurrentPPI()) {
+      f.fiche->ScaleForPPI(c.ppi);
+      Pomper();
+    }
+    const TRect a = encre(indicatif), b = encre(tape);
+    ASSERT_LT(a.Left, a.Right) << c.ppi;
+    ASSERT_LT(b.Left, b.Right) << c.ppi;
+    EXPECT_NEAR(a.Left, b.Left, 1) << c.ppi;
+    EXPECT_EQ(a.Top, c.haut) << c.ppi;
+    EXPECT_EQ(a.Bottom, c.bas) << c.ppi;
+    EXPECT_EQ(b.Top, c.haut) << c.ppi;
+    EXPECT_EQ(b.Bottom, c.bas) << c.ppi;
+    EXPECT_EQ(c.haut, indicatif->Height() - c.bas) << c.ppi;
+  }
+  forms::Application()->SetMainForm(nullptr);
 }
 
 TEST(NVComCtrls, LOeilMontreLeMotDePasseTantQuIlEstTenu) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <QTest>
@@ -317,4 +319,96 @@ TEST(NVHint, UneBulleHtmlSuitLaDensiteUneSeuleFois) {
         << ToUtf8(cas[i].hint) << " : " << e96.Height();
   }
   forms::Application()->SetMainForm(nullptr);
+}
+
+namespace {
+// A hint window that asks to stay when its hide pause ends.
+class TBulleQuiReste : public THintWindow {
+ public:
+  explicit TBulleQuiReste(TComponent* AOwner) : THintWindow(AOwner) {}
+  bool ShouldHideHint() override {
+    ++questions;
+    return false;
+  }
+  int questions = 0;
+};
+
+struct FicheAvecBulle {
+  TForm fiche{nullptr};
+  TButton* bouton;
+  FicheAvecBulle() {
+    fiche.SetBounds(100, 100, 300, 200);
+    bouton = new TButton(&fiche);
+    bouton->SetParent(&fiche);
+    bouton->SetBounds(20, 20, 100, 30);
+    bouton->SetHint(u"Enregistrer la fiche");
+    bouton->SetShowHint(true);
+    fiche.Show();
+    Pomper();
+    forms::Application()->CancelHint();
+  }
+  THintWindow* Montrer() {
+    // Two points: the pointer may already rest on the second from a test before.
+    SurvolerPourBulle(bouton, 5, 5);
+    SurvolerPourBulle(bouton, 10, 10);
+    essai_forms::Avancer(forms::Application()->HintPause() + 10);
+    return forms::Application()->HintWindow();
+  }
+  ~FicheAvecBulle() { forms::Application()->CancelHint(); }
+};
+}  // namespace
+
+// At the end of the hide pause the application asks the window: one that
+// answers no stays for another pause, until a key or a click cancels it.
+TEST(NVHint, LaBulleQuiDemandeAResterResteApresLaPause) {
+  struct ClasseDeBulle {
+    ClasseDeBulle() {
+      forms::Application()->SetHintWindowClass(
+          [](TComponent* AOwner) -> THintWindow* { return new TBulleQuiReste(AOwner); });
+    }
+    ~ClasseDeBulle() { forms::Application()->SetHintWindowClass(nullptr); }
+  } classe;
+  FicheAvecBulle f;
+  auto* bulle = dynamic_cast<TBulleQuiReste*>(f.Montrer());
+  ASSERT_NE(bulle, nullptr);
+  ASSERT_TRUE(bulle->Active());
+  for (int pause = 1; pause <= 2; ++pause) {
+    essai_forms::Avancer(forms::Application()->HintHidePause() + 10);
+    EXPECT_TRUE(bulle->Active()) << pause;
+    EXPECT_EQ(bulle->questions, pause);
+  }
+  forms::Application()->CancelHint();
+  EXPECT_FALSE(bulle->Active());
+}
+
+// Another thread may ask the console's hint window whether it should hide
+// while the main loop runs it: the answer is no, and nothing of the window is
+// touched; in the main thread the answer is the library's, and the hint goes
+// at the end of its pause.
+TEST(NVHint, UnAutreThreadDemandeSiLaBulleSeCache) {
+  THintManager gestionnaire;
+  FicheAvecBulle f;
+  auto* bulle = dynamic_cast<TNVHintCommun*>(f.Montrer());
+  ASSERT_NE(bulle, nullptr);
+  ASSERT_TRUE(bulle->Active());
+  EXPECT_TRUE(bulle->ShouldHideHint());
+
+  std::atomic<bool> arret{false};
+  std::atomic<int> questions{0}, oui{0};
+  std::thread autre([&] {
+    while (!arret) {
+      if (bulle->ShouldHideHint()) ++oui;
+      ++questions;
+    }
+  });
+  while (questions < 1000) Pomper();
+  // The hide pause ends in the main loop while the other thread asks.
+  const int avant = questions;
+  essai_forms::Avancer(forms::Application()->HintHidePause() + 10);
+  EXPECT_FALSE(bulle->Active());
+  while (questions < avant + 1000) Pomper();
+  arret = true;
+  autre.join();
+  EXPECT_EQ(oui, 0) << "sur " << questions << " questions";
+  EXPECT_TRUE(bulle->ShouldHideHint());
 }

@@ -6,9 +6,13 @@
 // buttons grouped by GroupeIndex; driven by synthetic mouse input.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
+
 #include "controls/html/NVRadioCheck.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/controls/HintWindow.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
 
 using namespace forms;
@@ -142,6 +146,38 @@ TEST(RadioCheckLegende, LeGlypheEstCentreSurLaLigneDeLaLegende) {
   EXPECT_EQ(cb->GlyphRect(), (TRect{0, 2, 11, 13}));
   EXPECT_EQ(radio->CaptionRect().Top, 1);
   EXPECT_EQ(radio->GlyphRect(), (TRect{0, 1, 12, 13}));
+
+  // The glyphs as drawn: the extent of their ink left of the caption, in
+  // the control's coordinates, at each density (at 144 PPI the line is 20
+  // pixels high: both glyphs, shorter, stand one pixel nearer its top).
+  const auto encreGlyphe = [](const QImage& image, TControl* c, const TRect& legende) {
+    const QRgb fond = image.pixel(c->Left() + c->Width() - 1, c->Top() + c->Height() - 1);
+    TRect r{c->Width(), c->Height(), -1, -1};
+    for (int y = 0; y < c->Height(); ++y)
+      for (int x = 0; x < legende.Left; ++x) {
+        if (image.pixel(c->Left() + x, c->Top() + y) == fond) continue;
+        r.Left = std::min(r.Left, x);
+        r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1);
+        r.Bottom = std::max(r.Bottom, y + 1);
+      }
+    return r;
+  };
+  struct Cas {
+    int ppi;
+    TRect caseACocher, bouton;
+  };
+  const Cas cas[] = {{96, {0, 2, 11, 13}, {0, 1, 12, 13}}, {144, {0, 3, 16, 19}, {0, 2, 18, 20}}};
+  for (const Cas& c : cas) {
+    if (c.ppi != s.fiche.CurrentPPI()) {
+      s.fiche.ScaleForPPI(c.ppi);
+      Pomper();
+      for (TWinControl* w : {static_cast<TWinControl*>(cb), static_cast<TWinControl*>(radio)}) w->Repaint();
+    }
+    const QImage image = qt::Capture(&s.fiche).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(encreGlyphe(image, cb, cb->CaptionRect()), c.caseACocher) << c.ppi;
+    EXPECT_EQ(encreGlyphe(image, radio, radio->CaptionRect()), c.bouton) << c.ppi;
+  }
 }
 
 TEST_F(RadioCheckLiens, UnLienSOuvreSansCocher) {

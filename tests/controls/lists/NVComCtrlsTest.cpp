@@ -207,7 +207,12 @@ struct ReponseDefilement {
 };
 }  // namespace
 
-TEST(NVComCtrls, LaPositionRendueParOnVScrollDecideDuPouceLache) {
+// A content within 16 bits of position, and one beyond, where the message
+// cannot carry the thumb's position.
+class PouceLache : public ::testing::TestWithParam<int> {};
+
+TEST_P(PouceLache, LaPositionRendueParOnVScrollDecide) {
+  const int hauteurContenu = GetParam();
   TForm fiche(nullptr);
   fiche.SetBounds(100, 100, 500, 400);
   auto* boite = new TNVScrollBox(&fiche);
@@ -215,12 +220,13 @@ TEST(NVComCtrls, LaPositionRendueParOnVScrollDecideDuPouceLache) {
   boite->SetBounds(0, 0, 200, 150);
   auto* contenu = new TPanel(&fiche);
   contenu->SetParent(boite);
-  contenu->SetBounds(0, 0, 150, 600);
+  contenu->SetBounds(0, 0, 150, hauteurContenu);
   ReponseDefilement r;
   boite->OnVScroll = TScrollEvent(&r, &ReponseDefilement::Defilement);
   fiche.Show();
   Pomper();
   ASSERT_TRUE(boite->VertScrollBar().Visible());
+  ASSERT_EQ(boite->VertScrollBar().Range(), hauteurContenu);
   QScrollBar* q = nullptr;
   for (QScrollBar* b : qt::WidgetOf(boite)->findChildren<QScrollBar*>())
     if (b->orientation() == Qt::Vertical && b->isVisible()) q = b;
@@ -243,11 +249,17 @@ TEST(NVComCtrls, LaPositionRendueParOnVScrollDecideDuPouceLache) {
   const QPoint a = q->mapTo(q->window(), pouce.center());
   const QPoint b = a + QPoint(0, 40);
   GlisserDansFenetre(fenetre, a, b);
-  // The handler saw where the thumb was let go, and its answer is the position.
-  EXPECT_GT(r.recue, 40);
+  // The handler saw where the thumb was let go, whole (40 pixels of a track
+  // of about a hundred: some two fifths of the range), and its answer is
+  // the position.
+  EXPECT_GT(r.recue, hauteurContenu / 5) << hauteurContenu;
+  EXPECT_LT(r.recue, hauteurContenu / 2) << hauteurContenu;
   EXPECT_EQ(boite->VertScrollBar().Position(), 40);
   EXPECT_EQ(contenu->Top(), -40);
+  EXPECT_EQ(q->value(), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(NVComCtrls, PouceLache, ::testing::Values(600, 200000));
 
 namespace {
 struct CompteurRedim {
