@@ -317,6 +317,8 @@ int TNVCustomMonthCalendar::HauteurEntete() const {
 
 void TNVCustomMonthCalendar::LayoutCalendar() {
   FDocument->SetHTMLString(BuildMonthHtml());
+  // Its text in points at the calendar's own density, which may differ from the main form's.
+  FDocument->PPIEcran = CurrentPPI();
   TCanvas& c = ScreenScratchBitmap().Canvas();
   c.Font() = Font();
   const int colonne = c.TextWidth(ParametresDate().LongDayNames[0]);
@@ -448,6 +450,7 @@ void TNVCustomMonthCalendar::ChangeScale(int M, int D, bool AIsDpiChange) {
 
 void TNVCustomMonthCalendar::DessinerZone(TNVDrawingZone* ASender, TCanvas& ACnvs, TDrawContexts) {
   FDocument->SetHTMLString(BuildMonthHtml());
+  FDocument->PPIEcran = CurrentPPI();
   ACnvs.Font() = Font();
   TypeDrawErrors erreurs;
   const TRect r{0, 0, ASender->Width(), ASender->Height()};

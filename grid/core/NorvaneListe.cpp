@@ -594,6 +594,8 @@ bool TNorvaneListe::MesurerHtml(int largeur, const String& html, int& hauteur) {
   if (!FDocumentHtmlCommun) FDocumentHtmlCommun = std::make_unique<THtmlDocument>();
   THtmlDocument& document = *FDocumentHtmlCommun;
   document.SetHTMLString(html);
+  // Measured at the list's density, as its cells draw it.
+  document.PPIEcran = CurrentPPI();
   document.PrepareDocument();
   TypeDrawErrors erreurs;
   const TRect utilise = document.Draw(GetCanvasCourant(), TRect{0, 0, std::max(0, largeur - 2 * Echelle(4)), 65535},

@@ -54,6 +54,8 @@ void TPeintreCellules::PreparerDocumentHtml(THtmlDocument& ADoc) {
   ADoc.DocMargin = 0;
   ADoc.SetDefaultFont(police.Name(), police.Size(), police.Style());
   ADoc.SetLineSpacing(lsTiny);
+  // Its text in points at the list's own density: a dialog on a denser screen than the main form's.
+  ADoc.PPIEcran = FGrille.CurrentPPI();
 }
 
 void TPeintreCellules::SetHtmlCommun(StringView AHtml) {

@@ -155,6 +155,8 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const for
     doc.SetDefaultFont(c->Font().Name(), c->Font().Size(), n.FontStyles);
     doc.SetColorFont(selectionne ? peintre.CouleurTexteEtat(AState, couleur) : couleur);
     doc.SetLineSpacing(lsTiny);
+    // Its text in points at the list's density, which may differ from the main form's.
+    doc.PPIEcran = grille.CurrentPPI();
     TypeDrawErrors erreurs;
     // Measured first, then drawn centred in the line, over the row's background.
     const forms::TRect mesure = doc.Draw(c, forms::TRect{zone.Left, zone.Top, zone.Right, zone.Top + 65535},

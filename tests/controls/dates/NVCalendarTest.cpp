@@ -268,6 +268,38 @@ TEST(NVCalendar, UnClicSurUnJourLeChoisit) {
 }
 
 namespace {
+// The calendar's bounds once its form is shown at 144 PPI, the main form being `principale`
+// (the calendar's own form when null).
+TRect BornesA144(TForm* principale) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 360, 300);
+  auto* c = new TNVMonthCalendar(&fiche);
+  c->SetParent(&fiche);
+  c->SetTodayDefault(false);
+  c->SetDate(DateDepuisAMJ(2024, 4, 10));
+  fiche.Show();
+  Pomper();
+  forms::Application()->SetMainForm(principale ? principale : &fiche);
+  fiche.ScaleForPPI(144);
+  Pomper();
+  const TRect r = c->BoundsRect();
+  forms::Application()->SetMainForm(nullptr);
+  return r;
+}
+}  // namespace
+
+// In a dialog on a denser screen than the main form's, the month is laid out at the calendar's
+// density: the bounds it takes are those it has when its own form is the main form.
+TEST(NVCalendar, LeMoisSuitLaDensiteDuCalendrier) {
+  TForm principale(nullptr);
+  principale.SetBounds(0, 0, 200, 100);
+  const TRect propre = BornesA144(nullptr);
+  const TRect dialogue = BornesA144(&principale);
+  EXPECT_EQ(dialogue.Width(), propre.Width());
+  EXPECT_EQ(dialogue.Height(), propre.Height());
+}
+
+namespace {
 void CapturerCalendrier(const char* nom) {
   essai_police::ChargerPoliceArdelFontEssai();
   TForm fiche(nullptr);

@@ -5,6 +5,7 @@
 // 144 PPI against the references of tests/fixtures/ecrans/.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QtTest/QtTest>
 #include <algorithm>
 #include <memory>
@@ -993,4 +994,63 @@ TEST(NVTreeviewListe, UnSeulFondQuelQueSoitLEtatDeLaLigne) {
     e.arbre->AppliquerJeuCouleurs(jeu);
     liste->AppliquerJeuCouleurs(jeu);
   }
+}
+
+namespace {
+
+// How many pixel rows of a node's line, right of where its content starts, hold a pixel other
+// than the line's background: its caption's height as drawn.
+int HauteurLibelle(ArbreEssai& e, const QImage& image, uint32_t numero) {
+  const int ligne = e.arbre->LigneDeNoeud(numero) + e.Grille().FixedRows() - 1;
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  EXPECT_TRUE(e.Grille().LireInfosCumul(0, ligne, cumul, infos));
+  const forms::TRect r = e.Grille().CellRect(0, ligne, false);
+  const int gauche = std::max(r.Left, e.Grille().GetDecalageCumul(cumul));
+  const QRgb fond = image.pixel(r.Right - 2, r.Top + 1);
+  int haut = -1, bas = -1;
+  for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+    for (int x = gauche; x < r.Right - 2; ++x)
+      if (image.pixel(x, y) != fond) {
+        if (haut < 0) haut = y;
+        bas = y;
+        break;
+      }
+  return haut < 0 ? 0 : bas - haut + 1;
+}
+
+}  // namespace
+
+// A tree in a dialog on a denser screen than the main form's: an HTML caption has the height
+// of a plain caption of the same text at either density.
+TEST(NVTreeviewListe, UnLibelleHtmlSuitLaDensiteDeLArbre) {
+  // The main form stays on the 96 PPI screen.
+  struct FichePrincipale {
+    forms::TForm fiche{nullptr};
+    FichePrincipale() { forms::Application()->SetMainForm(&fiche); }
+    ~FichePrincipale() { forms::Application()->SetMainForm(nullptr); }
+  };
+  ArbreEssai e;
+  const FichePrincipale principale;
+  TypeTreeNode n = e.arbre->GetNoeud(e.fevrier);
+  n.HtmlDocument = new THtmlDocument();
+  n.HtmlDocument->SetHTMLString(u"Janvier");
+  e.arbre->ModifierNoeud(e.fevrier, n);
+  ASSERT_TRUE(e.arbre->BeginUpdate());
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.arbre->EndUpdate();
+  e.Montrer();
+  int hauteurs[2][2] = {};
+  for (int densite : {0, 1}) {
+    if (densite == 1) e.fiche->ScaleForPPI(144);
+    e.Grille().Invalidate();
+    Pomper();
+    const QImage image = forms::qt::Capture(&e.Grille());
+    hauteurs[densite][0] = HauteurLibelle(e, image, e.janvier);
+    hauteurs[densite][1] = HauteurLibelle(e, image, e.fevrier);
+  }
+  ASSERT_GT(hauteurs[0][0], 5);
+  EXPECT_NEAR(hauteurs[1][0], hauteurs[0][0] * 3 / 2, 1);
+  EXPECT_NEAR(hauteurs[0][1], hauteurs[0][0], 1) << "HTML at 96 PPI";
+  EXPECT_NEAR(hauteurs[1][1], hauteurs[1][0], 1) << "HTML at 144 PPI";
 }
