@@ -19,6 +19,7 @@
 #include "platform/forms/controls/ListBox.h"
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/controls/RichEdit.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
@@ -148,6 +149,50 @@ TEST(HtmlViewerZoom, UnPetitViewerNeZoomePasSaufEnDebug) {
   EXPECT_EQ(s.viewer->Document().ZoomFactor, 2.0f);
   // A zoom step is the viewer's own.
   EXPECT_EQ(f.recues, 1);
+}
+
+TEST(HtmlViewerZoom, UnPetitViewerLaisseCtrlMoletteALaFicheCommeUnPanneau) {
+  // Whatever the small viewer holds, Ctrl+wheel over it reaches the form's
+  // OnMouseWheel, as over a plain panel, and changes nothing in it.
+  enum class Contenu { Panneau, Court, Long, ChampEnEdition };
+  const struct {
+    Contenu contenu;
+    const char* quoi;
+  } cas[] = {{Contenu::Panneau, "un panneau"},
+             {Contenu::Court, "un petit viewer"},
+             {Contenu::Long, "un petit viewer qui defile"},
+             {Contenu::ChampEnEdition, "un petit viewer dont un champ est en edition"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    SceneViewer s(120, 60);
+    MoletteFiche f;
+    s.fiche.OnMouseWheel = TMouseWheelEvent(&f, &MoletteFiche::Recue);
+    TControl* sous = s.viewer;
+    if (c.contenu == Contenu::Panneau) {
+      auto* panneau = new TPanel(&s.fiche);
+      panneau->SetParent(&s.fiche);
+      panneau->SetBounds(200, 10, 120, 60);
+      Pomper();
+      sous = panneau;
+    } else if (c.contenu == Contenu::Court) {
+      s.viewer->SetHTML(u"<p>Petit</p>");
+    } else if (c.contenu == Contenu::Long) {
+      s.viewer->SetHTML(LignesViewer(20));
+      ASSERT_TRUE(s.viewer->VerticalScrollBarShown());
+    } else {
+      s.viewer->SetHTML(u"<p><input type=\"text\" id=\"champ\" value=\"abc\" /></p>");
+      Pomper();
+      s.CliquerNoeud(s.Noeud(u"champ"));
+      ASSERT_NE(s.viewer->Editor(), nullptr);
+      ASSERT_TRUE(s.viewer->Editor()->Focused());
+    }
+    Pomper();
+    const int position = s.viewer->VertScrollBar().Position();
+    MoletteAvecCtrl(sous, 5, 52, 120);
+    EXPECT_EQ(f.recues, 1);
+    EXPECT_EQ(s.viewer->Document().ZoomFactor, 1.0f);
+    EXPECT_EQ(s.viewer->VertScrollBar().Position(), position);
+  }
 }
 
 TEST(HtmlViewerMarges, TailleDuTexteEtHauteurMaximale) {
