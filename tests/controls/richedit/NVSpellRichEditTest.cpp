@@ -6,8 +6,9 @@
 // dictionary, the end of edit and the automatic height. The French
 // dictionary of the system is the checker's. The HTML source memo: a tag
 // completed from the suggestions, suggestions only inside a tag, the
-// indentation keys, pretty-printing, unknown tag names underlined, and the
-// source literal with its quotes doubled.
+// indentation keys, pretty-printing, unknown tag names underlined, the
+// source literal with its quotes doubled; the source window reopened where it
+// was left, closed by Escape once its suggestions are hidden, and coloured.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -526,6 +527,30 @@ TEST(NVHTMLMemoDebug, LeSourceSeRouvreOuIlAEteLaisse) {
     EXPECT_EQ(ouverte, (TRect{10, 20, 610, 420}));
     EXPECT_EQ(r, (TRect{15, 25, 615, 425}));
   }
+}
+
+TEST(NVHTMLMemoDebug, EchapFermeLeSourceApresAvoirCacheLesSuggestions) {
+  essai_dialogues::ActeurModalImbrique acteur;
+  bool listeVue = false, ouverteApresLePremierEchap = false;
+  acteur.Pendant([&](TCustomForm* f) {
+    auto* source = dynamic_cast<TShowSourceForm*>(f);
+    ASSERT_NE(source, nullptr);
+    source->Memo->SetFocus();
+    Pomper();
+    Touche(Qt::Key_End, Qt::ControlModifier);
+    Touche(Qt::Key_Return);
+    Taper(u"<di");
+    listeVue = source->Memo->SuggestionsVisibles();
+    // The first Escape is the list's, the second the window's.
+    Touche(Qt::Key_Escape);
+    ouverteApresLePremierEchap = f->Visible() && f->ModalResult() == mrNone && !source->Memo->SuggestionsVisibles();
+    Touche(Qt::Key_Escape);
+  });
+  TRect r{10, 20, 610, 420};
+  EXPECT_FALSE(ShowSource(u"<p>Texte</p>", r, nullptr));
+  EXPECT_TRUE(listeVue);
+  EXPECT_TRUE(ouverteApresLePremierEchap);
+  EXPECT_EQ(r, (TRect{10, 20, 610, 420}));
 }
 
 TEST(NVHTMLMemoDebug, LeSourceEstColoreEnGras) {
