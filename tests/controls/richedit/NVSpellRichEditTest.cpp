@@ -553,6 +553,49 @@ TEST(NVHTMLMemoDebug, EchapFermeLeSourceApresAvoirCacheLesSuggestions) {
   EXPECT_EQ(r, (TRect{10, 20, 610, 420}));
 }
 
+TEST(NVHTMLMemoDebug, UneLigneTapeeEstColoreeApresLaPause) {
+  essai_dialogues::ActeurModalImbrique acteur;
+  std::vector<TRichEditUnderline> avantLaPause, apresLaPause;
+  std::vector<TRichEditCharStyle> lus;
+  TRichEditCharStyle suite;
+  String texte;
+  acteur.Pendant([&](TCustomForm* f) {
+    TNVHTMLMemoDebug* memo = static_cast<TShowSourceForm*>(f)->Memo;
+    memo->SetFocus();
+    Pomper();
+    Touche(Qt::Key_End, Qt::ControlModifier);
+    Touche(Qt::Key_Return);
+    Taper(u"<zz a=\"1\">");
+    avantLaPause = memo->Underlines();
+    Avancer(200);
+    apresLaPause = memo->Underlines();
+    texte = memo->Text();
+    for (int i = 17; i < 27; ++i) lus.push_back(memo->CharStyle(i));
+    // Typed at the line's end after the pause: plain again.
+    Taper(u"x");
+    suite = memo->CharStyle(27);
+    f->SetModalResult(mrCancel);
+  });
+  TRect r{10, 20, 610, 420};
+  ShowSource(u"<p>Texte</p>", r, nullptr);
+  // "<p>", "  Texte", "</p>" (a break counts one character), then the typed line from 17.
+  ASSERT_EQ(texte, u"<p>\r\n  Texte\r\n</p>\r\n<zz a=\"1\">");
+  EXPECT_TRUE(avantLaPause.empty());
+  EXPECT_EQ(apresLaPause, (std::vector<TRichEditUnderline>{{18, 2, CFU_UNDERLINEWAVE, 6}}));
+  const TRichEditCharStyle bleu{clBlue, true}, rouge{clRed, true}, violet{clPurple, true}, noir{clBlack, false};
+  ASSERT_EQ(lus.size(), 10u);
+  // < z z _ a = " 1 " >: the unknown name red; the space ends the tag name's
+  // range (blue, coloured after the attribute's), the attribute red, its value purple.
+  const TRichEditCharStyle attendus[] = {bleu, rouge, rouge, bleu, rouge, rouge, violet, violet, violet, bleu};
+  for (size_t i = 0; i < lus.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lus[i].Color, attendus[i].Color);
+    EXPECT_EQ(lus[i].Bold, attendus[i].Bold);
+  }
+  EXPECT_EQ(suite.Color, noir.Color);
+  EXPECT_EQ(suite.Bold, noir.Bold);
+}
+
 TEST(NVHTMLMemoDebug, LeSourceEstColoreEnGras) {
   essai_dialogues::ActeurModalImbrique acteur;
   std::vector<std::pair<int, TRichEditCharStyle>> lus;
