@@ -11,6 +11,8 @@
 
 #include "application/settings/OptionsLibrairies.h"
 #include "controls/html/NVHTMLViewer.h"
+#include "controls/richedit/NVHTMLMemoDebug.h"
+#include "foundation/objects/ObjetInterfacable.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/controls/Clipboard.h"
@@ -23,6 +25,7 @@
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 
 using namespace forms;
 using essai_forms::Avancer;
@@ -582,6 +585,47 @@ std::vector<std::u16string> TextesMenuViewer(const std::vector<essai_forms::Elem
   return r;
 }
 }  // namespace
+
+namespace {
+// The source memo's factory, as the application registers it.
+class TFabriqueMemoEssai : public TAvecInterfaces<TObjetInterfacable, IInstanciateurMemoDebugger> {
+ public:
+  TFabriqueMemoEssai() : TAvecInterfaces(true) {}
+  RefPtr<IHTMLMemoDebug> Instancier(TComponent* AOwner) override {
+    return RefPtr<IHTMLMemoDebug>(static_cast<IHTMLMemoDebug*>(new TNVHTMLMemoDebug(AOwner)));
+  }
+};
+}  // namespace
+
+TEST(HtmlViewerMenu, LeSourceSeRouvreOuIlAEteLaisseDepuisUnAutreViewer) {
+  // A dialog's message panel is a new viewer at each showing: the source
+  // window, moved from one, opens where it was left from the next, through
+  // "Voir le source" as through "Extraire le texte".
+  RefPtr<TFabriqueMemoEssai> fabrique = New<TFabriqueMemoEssai>();
+  DefinirInstanciateurMemoDebugger(fabrique.get());
+  essai_dialogues::ActeurModalImbrique acteur;
+  TRect ouverte[3], laissee[3];
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    SceneViewer s;
+    s.viewer->SetHTML(u"<p>Texte du message</p>");
+    Pomper();
+    acteur.Pendant([&, i](TCustomForm* f) {
+      ouverte[i] = f->BoundsRect();
+      f->SetBounds(f->Left() + 5, f->Top() + 5, f->Width(), f->Height());
+      Pomper();
+      laissee[i] = f->BoundsRect();
+      f->SetModalResult(mrCancel);
+    });
+    if (i == 1)
+      s.viewer->ExtraireTexte(TPoint{4, 4});
+    else
+      s.viewer->VoirSource();
+  }
+  DefinirInstanciateurMemoDebugger(nullptr);
+  EXPECT_EQ(ouverte[1], laissee[0]);
+  EXPECT_EQ(ouverte[2], laissee[1]);
+}
 
 TEST(HtmlViewerMenu, MenuDuDeveloppeurEtCommandes) {
   SceneViewer s;
