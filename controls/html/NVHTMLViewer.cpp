@@ -450,14 +450,15 @@ bool TNVCustomHTMLViewer::DoMouseWheel(TShiftState AShift, int AWheelDelta, TPoi
 }
 
 bool TNVCustomHTMLViewer::Zoomer(int ADelta) {
-  // Not while an inline editor has the focus (the wheel is still the viewer's).
-  if (FEditor && FEditor->Visible() && FEditor->Focused()) return true;
+  // A viewer too small to zoom never takes the wheel, whatever has the focus.
   if (!OptionsLibrairies.debug) {
     TCanvas& c = FBuffer.Canvas();
     c.Font() = Font();
     const TSize zero = c.TextExtent(u"0");
     if (Width() < 50 * zero.cx || Height() < 10 * zero.cy) return false;
   }
+  // Not while an inline editor has the focus (the wheel is still the viewer's).
+  if (FEditor && FEditor->Visible() && FEditor->Focused()) return true;
   EndInlineEdit();
   float f = FDocument->ZoomFactor;
   if (f <= 1.0f)

@@ -262,9 +262,11 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   bool DansToleranceClic(forms::TPoint a, forms::TPoint b) const;
 
   std::unique_ptr<THtmlDocument> FDocument;
-  // The debugger's window (owned by the top form) and its last bounds.
+  // The debugger's window (owned by the top form); the last bounds of the
+  // debugger and source windows, shared by all viewers (a dialog's viewer is
+  // a new one at each showing: the windows reopen where they were left).
   TComponentRef<TComponent> FFicheDebugger;
-  forms::TRect FBoundsDebugger{};
+  inline static forms::TRect FBoundsDebugger{};
   THtmlContent* FSurvolDebugger = nullptr;
   THtmlContent* FElementDebugger = nullptr;
   TNVZoneDocumentHtml* FZone = nullptr;

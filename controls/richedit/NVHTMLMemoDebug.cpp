@@ -42,6 +42,10 @@ void AjouterNoms(std::vector<String>& AListe, const char16_t* const (&ANoms)[N])
 TSuggestListBox::TSuggestListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   SetVisible(false);
   SetTabStop(false);
+  // Drawn as the editor it stands on (white, black text), whatever the theme.
+  SetStyleElements({});
+  SetColor(clWhite);
+  Font().SetColor(clBlack);
 }
 
 void TSuggestListBox::ShowNoActivate() {
@@ -72,6 +76,11 @@ void TSuggestListBox::Choisir() {
 TNVHTMLMemoDebug::TNVHTMLMemoDebug(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
   Font().SetName(u"Courier New");
   Font().SetSize(9);
+  // The syntax colours are fixed (black text, blue, red, purple): the ground
+  // stays white in every theme, or the dark one would hide them.
+  Font().SetColor(clBlack);
+  SetColor(clWhite);
+  SetStyleElements({seBorder});
   SetScrollBars(ssBoth);
   SetWordWrap(false);
   FListe = new TSuggestListBox(this);

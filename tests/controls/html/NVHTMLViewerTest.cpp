@@ -11,6 +11,8 @@
 
 #include "application/settings/OptionsLibrairies.h"
 #include "controls/html/NVHTMLViewer.h"
+#include "controls/richedit/NVHTMLMemoDebug.h"
+#include "foundation/objects/ObjetInterfacable.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/controls/Clipboard.h"
@@ -19,9 +21,11 @@
 #include "platform/forms/controls/ListBox.h"
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/controls/RichEdit.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 
 using namespace forms;
 using essai_forms::Avancer;
@@ -148,6 +152,50 @@ TEST(HtmlViewerZoom, UnPetitViewerNeZoomePasSaufEnDebug) {
   EXPECT_EQ(s.viewer->Document().ZoomFactor, 2.0f);
   // A zoom step is the viewer's own.
   EXPECT_EQ(f.recues, 1);
+}
+
+TEST(HtmlViewerZoom, UnPetitViewerLaisseCtrlMoletteALaFicheCommeUnPanneau) {
+  // Whatever the small viewer holds, Ctrl+wheel over it reaches the form's
+  // OnMouseWheel, as over a plain panel, and changes nothing in it.
+  enum class Contenu { Panneau, Court, Long, ChampEnEdition };
+  const struct {
+    Contenu contenu;
+    const char* quoi;
+  } cas[] = {{Contenu::Panneau, "un panneau"},
+             {Contenu::Court, "un petit viewer"},
+             {Contenu::Long, "un petit viewer qui defile"},
+             {Contenu::ChampEnEdition, "un petit viewer dont un champ est en edition"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    SceneViewer s(120, 60);
+    MoletteFiche f;
+    s.fiche.OnMouseWheel = TMouseWheelEvent(&f, &MoletteFiche::Recue);
+    TControl* sous = s.viewer;
+    if (c.contenu == Contenu::Panneau) {
+      auto* panneau = new TPanel(&s.fiche);
+      panneau->SetParent(&s.fiche);
+      panneau->SetBounds(200, 10, 120, 60);
+      Pomper();
+      sous = panneau;
+    } else if (c.contenu == Contenu::Court) {
+      s.viewer->SetHTML(u"<p>Petit</p>");
+    } else if (c.contenu == Contenu::Long) {
+      s.viewer->SetHTML(LignesViewer(20));
+      ASSERT_TRUE(s.viewer->VerticalScrollBarShown());
+    } else {
+      s.viewer->SetHTML(u"<p><input type=\"text\" id=\"champ\" value=\"abc\" /></p>");
+      Pomper();
+      s.CliquerNoeud(s.Noeud(u"champ"));
+      ASSERT_NE(s.viewer->Editor(), nullptr);
+      ASSERT_TRUE(s.viewer->Editor()->Focused());
+    }
+    Pomper();
+    const int position = s.viewer->VertScrollBar().Position();
+    MoletteAvecCtrl(sous, 5, 52, 120);
+    EXPECT_EQ(f.recues, 1);
+    EXPECT_EQ(s.viewer->Document().ZoomFactor, 1.0f);
+    EXPECT_EQ(s.viewer->VertScrollBar().Position(), position);
+  }
 }
 
 TEST(HtmlViewerMarges, TailleDuTexteEtHauteurMaximale) {
@@ -537,6 +585,47 @@ std::vector<std::u16string> TextesMenuViewer(const std::vector<essai_forms::Elem
   return r;
 }
 }  // namespace
+
+namespace {
+// The source memo's factory, as the application registers it.
+class TFabriqueMemoEssai : public TAvecInterfaces<TObjetInterfacable, IInstanciateurMemoDebugger> {
+ public:
+  TFabriqueMemoEssai() : TAvecInterfaces(true) {}
+  RefPtr<IHTMLMemoDebug> Instancier(TComponent* AOwner) override {
+    return RefPtr<IHTMLMemoDebug>(static_cast<IHTMLMemoDebug*>(new TNVHTMLMemoDebug(AOwner)));
+  }
+};
+}  // namespace
+
+TEST(HtmlViewerMenu, LeSourceSeRouvreOuIlAEteLaisseDepuisUnAutreViewer) {
+  // A dialog's message panel is a new viewer at each showing: the source
+  // window, moved from one, opens where it was left from the next, through
+  // "Voir le source" as through "Extraire le texte".
+  RefPtr<TFabriqueMemoEssai> fabrique = New<TFabriqueMemoEssai>();
+  DefinirInstanciateurMemoDebugger(fabrique.get());
+  essai_dialogues::ActeurModalImbrique acteur;
+  TRect ouverte[3], laissee[3];
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    SceneViewer s;
+    s.viewer->SetHTML(u"<p>Texte du message</p>");
+    Pomper();
+    acteur.Pendant([&, i](TCustomForm* f) {
+      ouverte[i] = f->BoundsRect();
+      f->SetBounds(f->Left() + 5, f->Top() + 5, f->Width(), f->Height());
+      Pomper();
+      laissee[i] = f->BoundsRect();
+      f->SetModalResult(mrCancel);
+    });
+    if (i == 1)
+      s.viewer->ExtraireTexte(TPoint{4, 4});
+    else
+      s.viewer->VoirSource();
+  }
+  DefinirInstanciateurMemoDebugger(nullptr);
+  EXPECT_EQ(ouverte[1], laissee[0]);
+  EXPECT_EQ(ouverte[2], laissee[1]);
+}
 
 TEST(HtmlViewerMenu, MenuDuDeveloppeurEtCommandes) {
   SceneViewer s;

@@ -6,8 +6,9 @@
 // dictionary, the end of edit and the automatic height. The French
 // dictionary of the system is the checker's. The HTML source memo: a tag
 // completed from the suggestions, suggestions only inside a tag, the
-// indentation keys, pretty-printing, unknown tag names underlined, and the
-// source literal with its quotes doubled.
+// indentation keys, pretty-printing, unknown tag names underlined, the
+// source literal with its quotes doubled; the source window reopened where it
+// was left, closed by Escape once its suggestions are hidden, and coloured.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -526,6 +527,73 @@ TEST(NVHTMLMemoDebug, LeSourceSeRouvreOuIlAEteLaisse) {
     EXPECT_EQ(ouverte, (TRect{10, 20, 610, 420}));
     EXPECT_EQ(r, (TRect{15, 25, 615, 425}));
   }
+}
+
+TEST(NVHTMLMemoDebug, EchapFermeLeSourceApresAvoirCacheLesSuggestions) {
+  essai_dialogues::ActeurModalImbrique acteur;
+  bool listeVue = false, ouverteApresLePremierEchap = false;
+  acteur.Pendant([&](TCustomForm* f) {
+    auto* source = dynamic_cast<TShowSourceForm*>(f);
+    ASSERT_NE(source, nullptr);
+    source->Memo->SetFocus();
+    Pomper();
+    Touche(Qt::Key_End, Qt::ControlModifier);
+    Touche(Qt::Key_Return);
+    Taper(u"<di");
+    listeVue = source->Memo->SuggestionsVisibles();
+    // The first Escape is the list's, the second the window's.
+    Touche(Qt::Key_Escape);
+    ouverteApresLePremierEchap = f->Visible() && f->ModalResult() == mrNone && !source->Memo->SuggestionsVisibles();
+    Touche(Qt::Key_Escape);
+  });
+  TRect r{10, 20, 610, 420};
+  EXPECT_FALSE(ShowSource(u"<p>Texte</p>", r, nullptr));
+  EXPECT_TRUE(listeVue);
+  EXPECT_TRUE(ouverteApresLePremierEchap);
+  EXPECT_EQ(r, (TRect{10, 20, 610, 420}));
+}
+
+TEST(NVHTMLMemoDebug, UneLigneTapeeEstColoreeApresLaPause) {
+  essai_dialogues::ActeurModalImbrique acteur;
+  std::vector<TRichEditUnderline> avantLaPause, apresLaPause;
+  std::vector<TRichEditCharStyle> lus;
+  TRichEditCharStyle suite;
+  String texte;
+  acteur.Pendant([&](TCustomForm* f) {
+    TNVHTMLMemoDebug* memo = static_cast<TShowSourceForm*>(f)->Memo;
+    memo->SetFocus();
+    Pomper();
+    Touche(Qt::Key_End, Qt::ControlModifier);
+    Touche(Qt::Key_Return);
+    Taper(u"<zz a=\"1\">");
+    avantLaPause = memo->Underlines();
+    Avancer(200);
+    apresLaPause = memo->Underlines();
+    texte = memo->Text();
+    for (int i = 17; i < 27; ++i) lus.push_back(memo->CharStyle(i));
+    // Typed at the line's end after the pause: plain again.
+    Taper(u"x");
+    suite = memo->CharStyle(27);
+    f->SetModalResult(mrCancel);
+  });
+  TRect r{10, 20, 610, 420};
+  ShowSource(u"<p>Texte</p>", r, nullptr);
+  // "<p>", "  Texte", "</p>" (a break counts one character), then the typed line from 17.
+  ASSERT_EQ(texte, u"<p>\r\n  Texte\r\n</p>\r\n<zz a=\"1\">");
+  EXPECT_TRUE(avantLaPause.empty());
+  EXPECT_EQ(apresLaPause, (std::vector<TRichEditUnderline>{{18, 2, CFU_UNDERLINEWAVE, 6}}));
+  const TRichEditCharStyle bleu{clBlue, true}, rouge{clRed, true}, violet{clPurple, true}, noir{clBlack, false};
+  ASSERT_EQ(lus.size(), 10u);
+  // < z z _ a = " 1 " >: the unknown name red; the space ends the tag name's
+  // range (blue, coloured after the attribute's), the attribute red, its value purple.
+  const TRichEditCharStyle attendus[] = {bleu, rouge, rouge, bleu, rouge, rouge, violet, violet, violet, bleu};
+  for (size_t i = 0; i < lus.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lus[i].Color, attendus[i].Color);
+    EXPECT_EQ(lus[i].Bold, attendus[i].Bold);
+  }
+  EXPECT_EQ(suite.Color, noir.Color);
+  EXPECT_EQ(suite.Bold, noir.Bold);
 }
 
 TEST(NVHTMLMemoDebug, LeSourceEstColoreEnGras) {
