@@ -613,8 +613,12 @@ class TAbonneSequenceurCommunicationClientSmtp
     Pomper();
   }
   void TraiterFermetureCanal(HANDLE) override {
-    FClientSmtp->FCanal = INVALID_HANDLE_VALUE;
-    FClientSmtp->FDebutAttenteReponse = 0;
+    TClientSmtp& c = *FClientSmtp;
+    c.FCanal = INVALID_HANDLE_VALUE;
+    c.FDebutAttenteReponse = 0;
+    // Closed by the server, neither after QUIT nor on a stop of ours.
+    if (!c.FApresQuit && !c.FFermetureCanalDemandee)
+      c.SignalerErreur(LoadResString(SConnexionFermeeParServeurSmtp), false);
     FListeTaches->Annuler(true);
   }
   void TraiterReceptionDonnees(HANDLE, TBytes& ADonnees) override {
@@ -844,7 +848,7 @@ void TClientSmtp::DemanderInterruption(const String& ARaison) {
 void TClientSmtp::Tracer(const String& ATrace) { FCallBack->TraiterTrace(ATrace); }
 
 void TClientSmtp::SignalerErreur(const String& AMessage, bool AFatal) {
-  if (FApresQuit)
+  if (FApresQuit || FFermetureCanalDemandee)
     Tracer(LoadResString(SExceptionIgnoree) + AMessage);
   else
     FCallBack->TraiterErreur(AMessage);

@@ -19,7 +19,10 @@
 //   rather than written into a command;
 // - the reply time-out counts from the last thing received, so a server that
 //   stops in the middle of a reply cannot hold the session forever;
-// - an interruption is acted on at once, not at the server's next reply.
+// - an interruption is acted on at once, not at the server's next reply;
+// - a server that closes the connection before QUIT (before its greeting,
+//   during STARTTLS, in the middle of the batch) is an error, not a silent
+//   end: a session that never opened must not pass for a good one.
 #pragma once
 
 #include <atomic>
@@ -36,6 +39,8 @@ NV_RESOURCESTRING(SEchecEchangeServeurMessagerie,
                   u"Echec de l'échange avec le serveur de messagerie. Message du serveur :");
 NV_RESOURCESTRING(SAdresseEMailIncorrecte, u"Adresse e-mail incorrecte \"%s\"");
 NV_RESOURCESTRING(SDelaiAttenteServeurSmtpDepasse, u"Délai d'attente dépassé, le serveur SMTP n'a pas répondu.");
+NV_RESOURCESTRING(SConnexionFermeeParServeurSmtp,
+                  u"Le serveur SMTP a fermé la connexion avant la fin de l'échange.");
 NV_RESOURCESTRING(SMethodeAuthSmtpNonSupportee,
                   u"Le serveur SMTP ne supporte pas la méthode d'authentification choisie.");
 NV_RESOURCESTRING(SEnvoiCourriersInterrompu, u"L'envoi de courriers électroniques a été interrompu (%s)");
@@ -110,7 +115,9 @@ class TClientSmtp {
   friend class TParamCommandeClientSmtp;
 
   void Tracer(const String& ATrace);
-  // The error report: traced only after QUIT; fatal stops the sequencer.
+  // The error report: traced only after QUIT or once the session was
+  // stopped on an earlier error (what follows is that stop's consequence);
+  // fatal stops the sequencer.
   void SignalerErreur(const String& AMessage, bool AFatal);
   void VerifierDelaiAttente();
   bool TLSEtabli() const;

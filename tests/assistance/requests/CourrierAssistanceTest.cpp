@@ -4,10 +4,7 @@
 // folder.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 
@@ -259,51 +256,72 @@ TEST(CourrierAssistance, AConnectionTestAgainstARealServerSucceedsAndSendsNothin
 }
 
 // A server that cannot carry a sending fails the test, with its own words in
-// the message, so that the settings editor opens; a working one still passes.
+// the message, so that the settings editor opens; a working one still
+// passes. A session that never opened (the server closing the connection
+// before its greeting, before answering EHLO or while STARTTLS begins) is a
+// failure as much as a refusal.
 TEST(CourrierAssistance, AConnectionTestFailsOnAServerThatRefusesOrIsNotThere) {
-  // A port nothing listens on: taken from the system, then released.
-  const int portFerme = [] {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t l = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
-    ::close(s);
-    return static_cast<int>(ntohs(a.sin_port));
-  }();
+  const int portFerme = nvtest::PortLibre();  // nothing listens there
+  const std::u16string fermee = u"Le serveur SMTP a fermé la connexion avant la fin de l'échange.";
+  enum Genre { Reel, Scripte, PortFerme };
   struct Cas {
     const char* nom;
-    nvtest::OptionsServeurSmtp options;
-    bool serveur;              // false: the closed port
-    const char16_t* reponse;   // what the message quotes of the server; nullptr: passes
+    Genre genre;
+    nvtest::OptionsServeurSmtp options;              // the real server's
+    std::string accueil;                             // the scripted server's greeting,
+    std::vector<nvtest::EtapeSmtp> etapes;           // its steps (then it closes)
+    bool startTls;                                   // the settings ask for STARTTLS
+    std::u16string echec;                            // within the message's brackets; empty: passes
   } cas[] = {
-      {"accueil 554", {.AccueilRefuse = true}, true, u"554 5.3.2 Service indisponible"},
-      {"EHLO et HELO refusés", {.RefuserEhloHelo = true}, true, u"550 5.7.1 EHLO refuse"},
-      {"port fermé", {}, false, u""},
-      {"serveur en service", {}, true, nullptr},
+      {"accueil 554", Reel, {.AccueilRefuse = true}, "", {}, false,
+       u"Echec de l'échange avec le serveur de messagerie. Message du serveur :\r\n"
+       u"554 5.3.2 Service indisponible sur le serveur d'essai\r\n"},
+      {"EHLO et HELO refusés", Reel, {.RefuserEhloHelo = true}, "", {}, false,
+       u"Echec de l'échange avec le serveur de messagerie. Message du serveur :\r\n"
+       u"550 5.7.1 EHLO refuse par le serveur d'essai\r\n"},
+      {"port fermé", PortFerme, {}, "", {}, false,
+       u"Erreur de connexion (0x0000274D) : Aucune connexion n'a pu être établie car l'ordinateur cible l'a "
+       u"expressément refusée"},
+      {"fermée avant l'accueil", Scripte, {}, "", {}, false, fermee},
+      {"fermée avant la réponse à EHLO", Scripte, {}, "220 smtp.essai.fr ESMTP pret\r\n", {{1, ""}}, false,
+       fermee},
+      {"fermée au début de STARTTLS", Scripte, {}, "220 smtp.essai.fr ESMTP pret\r\n",
+       {{1, "250-smtp.essai.fr\r\n250 STARTTLS\r\n"}, {1, "220 allez-y\r\n"}}, true, fermee},
+      {"serveur en service", Reel, {}, "", {}, false, u""},
+      {"fermée après l'échange, à QUIT", Scripte, {}, "220 smtp.essai.fr ESMTP pret\r\n",
+       {{1, "250 smtp.essai.fr\r\n"}}, false, u""},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    std::unique_ptr<nvtest::ServeurSmtpEssai> serveur;
-    if (c.serveur) serveur = std::make_unique<nvtest::ServeurSmtpEssai>(c.options);
+    std::unique_ptr<nvtest::ServeurSmtpEssai> reel;
+    std::unique_ptr<nvtest::ServeurSmtpScripte> scripte;
+    int port = portFerme;
+    if (c.genre == Reel) {
+      reel = std::make_unique<nvtest::ServeurSmtpEssai>(c.options);
+      port = reel->Port();
+    } else if (c.genre == Scripte) {
+      scripte = std::make_unique<nvtest::ServeurSmtpScripte>(c.accueil, c.etapes);
+      port = scripte->Port();
+    }
     ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
-    application.Stockage->SetParametresSmtp(nvtest::ParametresMailEssai(serveur ? serveur->Port() : portFerme));
+    TypeParametresSmtp parametres = nvtest::ParametresMailEssai(port);
+    parametres.ConfigSmtp.SansChiffrement = !c.startTls;
+    application.Stockage->SetParametresSmtp(parametres);
     const bool reussi =
         TCourrierAssistance::TestConnectionInternet(application.Stockage->GetParametresEmail(), nullptr);
-    if (!c.reponse) {
+    if (c.echec.empty()) {
       EXPECT_TRUE(reussi);
       EXPECT_TRUE(application.Boites->Boites.empty());
       continue;
     }
     EXPECT_FALSE(reussi);
-    ASSERT_EQ(application.Boites->Boites.size(), 1u);
-    const String& texte = application.Boites->Boites[0].Texte;
-    EXPECT_EQ(texte.rfind(u"La connexion avec le serveur SMTP a échoué (", 0), 0u) << ToUtf8(texte);
-    EXPECT_NE(texte.find(u").\r\nVeuillez compléter vos paramètres de connexion."), String::npos) << ToUtf8(texte);
-    EXPECT_NE(texte.find(c.reponse), String::npos) << ToUtf8(texte);
-    EXPECT_EQ(texte.find(u"L'envoi s'est bien déroulé."), String::npos) << ToUtf8(texte);
-    if (serveur) EXPECT_TRUE(serveur->Messages().empty());
+    if (application.Boites->Boites.size() != 1u) {
+      ADD_FAILURE() << application.Boites->Boites.size() << " messages";
+      continue;
+    }
+    EXPECT_EQ(ToUtf8(application.Boites->Boites[0].Texte),
+              ToUtf8(u"La connexion avec le serveur SMTP a échoué (" + c.echec +
+                     u").\r\nVeuillez compléter vos paramètres de connexion."));
+    if (reel) EXPECT_TRUE(reel->Messages().empty());
   }
 }

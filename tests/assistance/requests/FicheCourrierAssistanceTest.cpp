@@ -324,6 +324,40 @@ TEST(FicheCourrierAssistance, EnvoyerFermeAvecCeQuiAEteSaisi) {
   EXPECT_EQ(essai.courrier->Description(), std::vector<String>{u"Le bulletin sort vide."});
 }
 
+// "Envoyer" first checks the way out: a server that closes the connection
+// before its greeting fails that check, the user is told why and the
+// settings editor opens on the request's settings; leaving it keeps the form
+// open, settings that reach a working server let it close.
+TEST(FicheCourrierAssistance, UnServeurQuiFermeLaConnexionOuvreLesParametresSmtp) {
+  struct Cas {
+    const char* nom;
+    bool corriger;  // the editor is validated with the working server's port
+  } cas[] = {{"éditeur abandonné", false}, {"éditeur validé", true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FormeEssai essai;
+    nvtest::ServeurSmtpScripte sansAccueil("", {});
+    essai.application.Stockage->SetParametresSmtp(nvtest::ParametresMailEssai(sansAccueil.Port()));
+    RefPtr<nvtest::EditeurEssai> editeur = New<nvtest::EditeurEssai>([&](TypeParametresSmtp& p) {
+      if (!c.corriger) return false;
+      p.ConfigSmtp.PortTcpServeur = static_cast<uint16_t>(essai.serveur.Port());
+      return true;
+    });
+    essai.application.Stockage->SetEditeurParametresEMails(editeur.get());
+    TFicheEnvoiCourrierAssistance* f = essai.Montrer();
+    EXPECT_EQ(essai.Fermer(f->BtnValider), c.corriger);
+    EXPECT_EQ(editeur->Ouvertures, 1);
+    ASSERT_EQ(essai.application.Boites->Boites.size(), 1u);
+    EXPECT_EQ(ToUtf8(essai.application.Boites->Boites[0].Texte),
+              "La connexion avec le serveur SMTP a échoué (Le serveur SMTP a fermé la connexion avant la fin de "
+              "l'échange.).\r\nVeuillez compléter vos paramètres de connexion.");
+    EXPECT_EQ(essai.application.Stockage->GetParametresSmtp().ConfigSmtp.PortTcpServeur,
+              c.corriger ? essai.serveur.Port() : sansAccueil.Port());
+    EXPECT_TRUE(essai.serveur.Messages().empty()) << "a check sends nothing";
+    f->Hide();
+  }
+}
+
 TEST(FicheCourrierAssistance, AnnulerFermeSansAucuneVerification) {
   FormeEssai essai;
   essai.courrier->SetDescriptionTexte(u"");

@@ -366,6 +366,43 @@ TEST(ClientSmtpScripte, RefusedGreetingOrEhloStillSaysQuitAndCancelsTheMails) {
   }
 }
 
+// A server that closes the connection before QUIT ends a session that did
+// not happen, at its start or within the batch: that is said once and every
+// mail not sent fails. A port nobody listens on is one connection error,
+// without the reports of the stop that follows it.
+TEST(ClientSmtpScripte, AConnectionClosedBeforeQuitOrRefusedIsOneErrorAndTheMailsFail) {
+  struct Cas {
+    const char* nom;
+    bool serveur;  // false: a port nobody listens on
+    std::string accueil;
+    std::vector<EtapeSmtp> etapes;  // then the server closes
+    std::string erreur;
+  };
+  const std::string fermee = "Le serveur SMTP a fermé la connexion avant la fin de l'échange.";
+  const std::vector<Cas> cas = {
+      {"fermée avant l'accueil", true, "", {}, fermee},
+      {"fermée avant la réponse à STARTTLS", true, kAccueilEsmtp, {{1, "250-smtp.essai.fr\r\n250 STARTTLS\r\n"}, {1, ""}},
+       fermee},
+      {"fermée après MAIL FROM", true, kAccueilEsmtp, {{1, kEhloSimple}, {1, ""}}, fermee},
+      {"port fermé", false, "", {}, "Erreur de connexion (0x0000274D) : Aucune connexion n'a pu être établie car "
+                                    "l'ordinateur cible l'a expressément refusée"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::unique_ptr<ServeurSmtpScripte> serveur;
+    if (c.serveur) serveur = std::make_unique<ServeurSmtpScripte>(c.accueil, c.etapes);
+    RefPtr<CallbackSmtpEssai> cb = New<CallbackSmtpEssai>();
+    cb->AEnvoyer = {CourrierEssai(u"m1", u"jean@essai.fr", {u"paul@essai.fr"}),
+                    CourrierEssai(u"m2", u"jean@essai.fr", {u"paul@essai.fr"})};
+    // STARTTLS asked for: a server that does not offer it is spoken to in clear.
+    Envoyer(ConfigSmtpEssai(serveur ? serveur->Port() : PortLibre(), false, false), cb.get());
+    ASSERT_EQ(cb->Erreurs.size(), 1u) << cb->TraceComplete();
+    EXPECT_EQ(ToUtf8(cb->Erreurs[0]), c.erreur);
+    EXPECT_EQ(cb->Echecs.size(), 2u);
+    EXPECT_TRUE(cb->Succes.empty());
+  }
+}
+
 TEST(ClientSmtpScripte, HeloWithoutEsmtpAndAddressesOutsideAscii) {
   // No ESMTP in the greeting: HELO; no SMTPUTF8: the IDNA forms of both parts.
   ServeurSmtpScripte serveur("220 vieux serveur pret\r\n", {{1, "250 bonjour\r\n"},
