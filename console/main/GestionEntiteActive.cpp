@@ -13,6 +13,7 @@
 #include "platform/core/Exception.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/locale/Locale.h"
+#include "platform/loop/LoopDepth.h"
 
 using namespace forms;
 
@@ -183,6 +184,17 @@ void TGestionEntiteActive::ActualiserEtatEntite(TEntiteAdministrable* AEntite) {
 void TGestionEntiteActive::LibererFrameOnglet() {
   TNVSkinFrame* frame = FFrameOnglet.Get();
   FFrameOnglet = nullptr;
+  if (!frame) return;
+  if (LoopDepth() > 1 && FTraitements) {
+    // Asked from inside a nested loop (another tile clicked while a call of
+    // the page waits for its server, the windows staying enabled): the
+    // handler under that loop may be the page's own, which goes on with its
+    // lists once its call returns. The frame is hidden where it is and freed
+    // once every nested loop has ended.
+    frame->Hide();
+    FTraitements->Ajouter(New<TTraitementDiffereLiberationFrame>(frame), true);
+    return;
+  }
   delete frame;
 }
 
@@ -405,6 +417,16 @@ void TTraitementDiffereChangementAffichage::Executer() {
   if (entite != gestion->EntiteActive()) return;
   gestion->ChangerAffichage(entite->EstAccessible() ? FAffichage : nullptr);
 }
+
+TTraitementDiffereLiberationFrame::TTraitementDiffereLiberationFrame(TNVSkinFrame* AFrame) : FFrame(AFrame) {}
+
+TypeEtatTraitementDiffere TTraitementDiffereLiberationFrame::Etat(bool AArret) {
+  // Once the application terminates, the window that owns the frame frees it.
+  if (AArret || !FFrame.Get()) return etdObsolete;
+  return LoopDepth() > 1 ? etdEnAttente : etdPret;
+}
+
+void TTraitementDiffereLiberationFrame::Executer() { delete FFrame.Get(); }
 
 TTraitementDiffereChangementServeurAdministre::TTraitementDiffereChangementServeurAdministre(
     TGestionServeurAdministreSignale* AServeur, TGestionEntiteActive* AGestion)

@@ -114,8 +114,9 @@ class TGestionEntiteActive
   // The top of a message of that height in the panel: centred, or under a
   // picture shown there (the lock's) that it would cover.
   static int PlaceHorsImage(forms::TWinControl* APanel, int AHauteur);
-  // Frees the tab frame shown, then shows the object's frame or caption, or
-  // the unreachability message while the strip is disabled.
+  // Frees the tab frame shown (from inside a nested loop: hides it, freed
+  // once that loop ended), then shows the object's frame or caption, or the
+  // unreachability message while the strip is disabled.
   void ChangerAffichage(affichage::TObjetAffichage* AObjet);
   // The window's periodic refresh (every 10 seconds).
   void ActualisationPeriodique();
@@ -183,6 +184,21 @@ class TTraitementDiffereChangementAffichage : public TTraitementDiffereAbonneEnt
  private:
   affichage::TObjetAffichage* FAffichage;
   forms::TComponentRef<TGestionEntiteActive> FGestion;
+};
+
+// A tab's frame replaced from inside a nested loop, hidden meanwhile: freed
+// from the main loop once no nested loop runs any more (the handler that
+// waited under it has returned). Nothing when its owner freed it first.
+class TTraitementDiffereLiberationFrame : public TTraitementDiffere {
+  NV_CLASSE(TTraitementDiffereLiberationFrame, TTraitementDiffere);
+
+ public:
+  explicit TTraitementDiffereLiberationFrame(TNVSkinFrame* AFrame);
+  TypeEtatTraitementDiffere Etat(bool AArret) override;
+  void Executer() override;
+
+ private:
+  forms::TComponentRef<TNVSkinFrame> FFrame;
 };
 
 // The switch to a server asked for by a demand action: every subscriber of

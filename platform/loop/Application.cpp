@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/loop/LoopDepth.h"
+
 namespace {
 
 std::atomic<TApplication*> g_application{nullptr};
@@ -14,9 +16,14 @@ void WakeLoopThread() { MainThreadMessageQueue().Wake(); }
 
 bool InLoopThread() { return GetCurrentThreadId() == g_loopThread.load(); }
 
+// The HandleMessage calls in progress (main thread).
+int g_loopDepth = 0;
+
 }  // namespace
 
 TApplication* Application() { return g_application.load(); }
+
+int LoopDepth() { return g_loopDepth; }
 
 TApplication::TApplication(TLoopBackend* backend)
     : TComponent(nullptr), queue_(&MainThreadMessageQueue()), backend_(backend ? backend : &headless_) {
@@ -53,6 +60,10 @@ void TApplication::Run(IConditionFinDAttente* condition) {
 }
 
 void TApplication::HandleMessage(IConditionFinDAttente* condition) {
+  ++g_loopDepth;
+  struct Depth {
+    ~Depth() { --g_loopDepth; }
+  } depth;
   TMsg msg;
   if (!ProcessMessage(msg)) Idle(condition);
 }

@@ -216,6 +216,71 @@ TEST_F(GestionEntiteActiveTest, LePanneauMontreLaFrameLeLibelleOuRienSelonLOngle
   DesenregistrerInstanciateurFrameAS(enregistrement);
 }
 
+// A handler of the page shown runs a nested loop (its call waits for the
+// server; the windows stay enabled) and another tile is chosen in that loop:
+// the page stays, hidden, until the handler has left that loop and returned,
+// then goes from the main loop.
+TEST_F(GestionEntiteActiveTest, UneFrameQuitteeDansUneBoucleImbriqueeVitJusquAuRetourDeSonGestionnaire) {
+  CreerServeurs({u"Alpha"});
+  TServiceWebOngletsEssai* entite = Serveur(0);
+  entite->Accessibilite = 1;
+  RefPtr<essai_main::TInstanciateurFrameEssai> instanciateur = New<essai_main::TInstanciateurFrameEssai>(entite);
+  const int enregistrement = EnregistrerInstanciateurFrameAS<TServiceWebOngletsEssai>(
+      u"MISEAJOUR", [&](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
+  CreerFenetre();
+  gestion->SurChangementServeurActif(nullptr, entite, false);
+  ExecuterTraitements();
+  entite->ReponseDeverrouillage = true;
+  entite->Deverrouiller();
+  gestion->ChangerAffichage(bande->Collection()->GetItemFromID(u"MISEAJOUR"));
+  TComponentRef<TNVSkinFrame> page(gestion->FrameOnglet());
+  ASSERT_NE(page.Get(), nullptr);
+
+  // One step of a loop that never sleeps.
+  struct TSansSommeil : IConditionFinDAttente {
+    HRESULT QueryInterface(const GUID&, void** out) override {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    int32_t _AddRef() override { return 1; }
+    int32_t _Release() override { return 1; }
+    bool EstRemplie(bool, bool) override { return true; }
+  } sansSommeil;
+  auto boucler = [&](const bool& AFait) {
+    for (int i = 0; i < 1000 && !AFait; ++i) forms::Application()->HandleMessage(&sansSommeil);
+  };
+  bool gestionnaireFini = false, tuileChangee = false;
+  bool pageApresLeChangement = false, pageCachee = false, pageApresLesTraitements = false;
+  forms::Application()->Queue([&] {
+    // The page's handler: its nested loop, in which the other tile is chosen.
+    forms::Application()->Queue([&] {
+      gestion->SurChangementServeurActif(entite, nullptr, false);
+      pageApresLeChangement = page.Get() != nullptr;
+      pageCachee = pageApresLeChangement && !page.Get()->Visible();
+      // The main loop's treatments asked meanwhile: the page stays.
+      ExecuterTraitements();
+      pageApresLesTraitements = page.Get() != nullptr;
+      tuileChangee = true;
+    });
+    boucler(tuileChangee);
+    // The handler goes on with its page.
+    pageApresLeChangement = pageApresLeChangement && page.Get() != nullptr;
+    gestionnaireFini = true;
+  });
+  boucler(gestionnaireFini);
+  ASSERT_TRUE(gestionnaireFini);
+  EXPECT_TRUE(pageApresLeChangement) << "la page est libérée sous son gestionnaire";
+  EXPECT_TRUE(pageCachee);
+  EXPECT_TRUE(pageApresLesTraitements) << "la page est libérée dans la boucle imbriquée";
+  EXPECT_EQ(gestion->FrameOnglet(), nullptr);
+  EXPECT_EQ(gestion->EntiteActive(), nullptr);
+
+  // Back in the main loop: the page goes.
+  ExecuterTraitements();
+  EXPECT_EQ(page.Get(), nullptr);
+  DesenregistrerInstanciateurFrameAS(enregistrement);
+}
+
 TEST_F(GestionEntiteActiveTest, UneEntiteInaccessibleMontreSonExplicationCentreeEtAucuneFrame) {
   CreerServeurs({u"Alpha"});
   TServiceWebOngletsEssai* entite = Serveur(0);

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Another tile chosen while a page's call to its server still waits, on an X
+server of its own (Xvfb): the demonstration server started as
+scripts/run-console starts it (with its controller), the console logged in
+with the demonstration account, "Gestion des plannings" pointed at the
+server's controller and logged in to, "Utilisateurs du réseau" ›
+"Profils d'utilisation" shown, the profile "Enseignants" chosen.
+
+The server stops answering (SIGSTOP, its connections stay open); the box of
+the right "Accéder aux plannings" is clicked: the call that records it waits
+(at most the calls' maximum wait, 30 seconds), its wait form shows. The
+windows are not disabled meanwhile: the person clicks the tile "Serveur de
+démonstration", then "Interrompre" on the wait form, once each.
+
+The page of the rights list that was clicked goes with the tile it belonged
+to while its call still waits under it: the console must keep it until
+that call has returned (it crashed there, the page freed under its list's
+click). When the call ends (its maximum wait), the console is alive and says
+that the right could not be recorded ("Modification impossible !", the
+maximum wait exceeded); the server answers again (SIGCONT), the message is
+closed (Return), and the tile "Serveur de démonstration" is the chosen one,
+its page "Paramètres de connexion" shown.
+
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_tuile_pendant_un_appel.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
+                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_tuile_pendant_un_appel.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+COMPTE, MOT_DE_PASSE = "demo", "demonstration"
+COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
+
+# Places in the main window (from its top left corner) at 96 PPI, besides
+# those ecran_x knows: the tab "Utilisateurs du réseau" of "Gestion des
+# plannings", its page "Profils d'utilisation", the name of its profile
+# "Enseignants" (third row) and, once it is chosen, the middle of the box of
+# its first right "Accéder aux plannings", which "Enseignants" does not hold.
+ONGLET_UTILISATEURS_DU_RESEAU = 2
+PAGE_PROFILS = (525, 119)
+PROFIL_ENSEIGNANTS = (402, 269)
+DROIT_PLANNINGS = (805, 200)
+# In the dialog "Connexion", from its top left corner: the two fields.
+LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
+# On the wait form, from its top left corner: the button "Interrompre" and
+# the left end of its endless gauge.
+INTERROMPRE = (271, 82)
+GAUGE = (120, 43)
+# On the page "Paramètres de connexion" of "Serveur de démonstration": the
+# start of its caption "Connexion directe au serveur".
+CONNEXION_DIRECTE = (374, 150)
+# The calls' maximum wait (seconds; the option Interlocuteur.DelaiAttenteMax),
+# after which the right's call returns at the latest.
+ATTENTE_MAX = 30
+
+
+def port_libre():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class TuileChoisiePendantUnAppel(ScenarioPasAPas):
+    SORTIES = SORTIES
+
+    def console_vivante(self, texte):
+        code = self.console.poll()
+        if code is not None:
+            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
+
+    def sortie_console(self):
+        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
+            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
+
+    def formes_d_attente(self):
+        """The console's windows without title: the wait forms."""
+        return {f for f in self.fenetres() if self.x.xdotool("getwindowname", f) == "norvane"}
+
+    def etat_onglet(self, image, rang):
+        """The tab's caption drawn enabled (black), or the tab chosen (white on blue)."""
+        gx, gy = self.g[:2]
+        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
+        r, v, b = pixel(image, x + 60, y - 16)
+        return (b > 100 and r < 60) or sum(noir(c) for c in legende) >= 80
+
+    def droit_coche(self, image):
+        """The box of "Accéder aux plannings" shows its tick."""
+        gx, gy = self.g[:2]
+        x, y = gx + DROIT_PLANNINGS[0], gy + DROIT_PLANNINGS[1]
+        return sum(not clair(pixel(image, xx, yy)) for xx in range(x - 4, x + 5) for yy in range(y - 4, y + 5)) >= 5
+
+    def tuile_choisie(self, image, tuile):
+        """The tile's background is the selection's (white)."""
+        gx, gy = self.g[:2]
+        return clair(pixel(image, gx + 10, gy + tuile[1]))
+
+    def test_tuile_choisie_pendant_l_appel_d_une_page(self):
+        port_controleur = port_libre()
+        serveur = subprocess.Popen(
+            [SERVEUR, "--tube", f"norvane-demonstration-tuile-{os.getpid()}", "--port-tcp", "0",
+             "--port-controleur", str(port_controleur), "--port-udp", "0"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        # Killed at the end even while stopped: SIGTERM would wait for SIGCONT.
+        self.addCleanup(lambda: serveur.poll() is None and serveur.kill())
+        annonce = lire_ligne(serveur.stdout, 30)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
+                                        stderr=subprocess.STDOUT)
+        self.processus.append(self.console)
+
+        # The server's login.
+        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom("identification-echec"))
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper(COMPTE)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 20, self.nom("identification-restee"))
+        fenetre, self.g = self.fenetre_principale()
+        gx, gy, largeur, _ = self.g
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
+
+        # "Gestion des plannings" pointed at the server's controller, logged in.
+        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
+        self.choisir_connexion_au_controleur(fenetre, gx, gy, self.nom("controleur"))
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(str(port_controleur))
+        self.x.xdotool("key", "Tab")
+        self.capture(self.nom("adresse-et-port"))
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
+        self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
+                            "le dialogue « Connexion » ne s'est pas peint")
+        for champ, texte in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
+            self.cliquer(x + champ[0], y + champ[1])
+            self.x.xdotool("key", "ctrl+a")
+            self.taper(texte)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: dialogue not in self.fenetres(), 20,
+                 lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
+
+        # "Utilisateurs du réseau" › "Profils d'utilisation", "Enseignants" chosen.
+        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU),
+                            30, "« Utilisateurs du réseau » n'est pas disponible après la connexion")
+        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + ONGLET_UTILISATEURS_DU_RESEAU * PAS_ONGLETS)
+        self.capture_stable(self.nom("utilisateurs"), lambda i: len(self.lignes(i, gx, gy)) > 2, 30,
+                            "la liste des utilisateurs ne s'est pas affichée")
+        self.cliquer(gx + PAGE_PROFILS[0], gy + PAGE_PROFILS[1])
+        px, py = gx + PROFIL_ENSEIGNANTS[0], gy + PROFIL_ENSEIGNANTS[1]
+        self.capture_stable(self.nom("profils"), lambda i: any(noir(pixel(i, xx, py)) for xx in range(px - 20, px + 40)),
+                            20, "la page « Profils d'utilisation » ne s'est pas affichée")
+        self.cliquer(px, py)
+        dx, dy = gx + DROIT_PLANNINGS[0], gy + DROIT_PLANNINGS[1]
+
+        def droits(image):
+            legende = sum(noir(pixel(image, xx, dy)) for xx in range(dx + 20, dx + 100))
+            return legende >= 5 and not self.droit_coche(image)
+
+        self.capture_stable(self.nom("droits"), droits, 20,
+                            "les autorisations d'« Enseignants » ne se sont pas affichées sans « Accéder aux plannings »")
+
+        # The server stops answering; the right is ticked: its call waits.
+        serveur.send_signal(signal.SIGSTOP)
+        self.cliquer(dx, dy)
+        self.x.xdotool("mousemove", str(dx + 200), str(dy + 300))
+        self.capture_stable(self.nom("en-attente"), self.droit_coche, 10,
+                            "le clic sur « Accéder aux plannings » ne s'est pas vu")
+
+        # The other tile, during the call.
+        self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
+        self.capture(self.nom("tuile-cliquee"))
+        formes = attendre(lambda: sorted(self.formes_d_attente()) or None, 20,
+                          lambda: f"la fiche d'attente ne s'est pas affichée ({self.echec('sans-attente')()})")
+        fx, fy, _, _ = self.x.geometrie(formes[-1])
+        self.capture_stable(self.nom("attente"), lambda i: clair(pixel(i, fx + GAUGE[0], fy + GAUGE[1])), 10,
+                            "la fiche d'attente ne s'est pas peinte", identiques=None)
+        self.cliquer(fx + INTERROMPRE[0], fy + INTERROMPRE[1])
+        self.capture(self.nom("interrompu"))
+        self.console_vivante("après « Interrompre »")
+
+        # The right's call returns at its maximum wait: the person is told.
+        # The server answers again then, the calls made meanwhile end.
+        fenetre_info = attendre(lambda: self.console_vivante("pendant l'appel") or
+                                self.x.fenetres("--name", "^Information - "), ATTENTE_MAX + 20,
+                                lambda: f"l'échec de l'appel n'est pas dit ({self.noms_des_fenetres()}, "
+                                        f"{self.echec('pas-dit')()})")[-1]
+        self.capture(self.nom("appel-termine"))
+        serveur.send_signal(signal.SIGCONT)
+        attendre(lambda: self.console_vivante("après l'appel") or not self.formes_d_attente(), 20,
+                 lambda: f"une fiche d'attente reste ({self.echec('attente-restee')()})")
+        bx, by, blargeur, _ = self.x.geometrie(fenetre_info)
+
+        def refus_dit(image):
+            # The heading "Modification impossible !" in black, one short
+            # line of text under it (the reason, "La durée d'exécution
+            # maximale est dépassée.").
+            titre = sum(noir(pixel(image, xx, yy)) for yy in range(by + 46, by + 62)
+                        for xx in range(bx + 12, bx + min(blargeur - 12, 330), 2))
+            encrees = [xx for xx in range(bx + 12, bx + blargeur - 12) for yy in range(by + 80, by + 91)
+                       if noir(pixel(image, xx, yy))]
+            return titre > 20 and encrees and max(encrees) - bx < 300
+
+        self.capture_stable(self.nom("modification-impossible"), refus_dit, 20,
+                            "le message « Modification impossible ! » ne s'est pas peint")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: fenetre_info not in self.fenetres(), 10,
+                 lambda: f"le message ne s'est pas fermé ({self.echec('message-reste')()})")
+
+        # The tile clicked is the chosen one and shows its page
+        # "Paramètres de connexion" ("Connexion directe au serveur").
+        cx, cy = gx + CONNEXION_DIRECTE[0], gy + CONNEXION_DIRECTE[1]
+
+        def page_de_la_tuile(image):
+            legende = sum(noir(pixel(image, xx, yy)) for xx in range(cx, cx + 150) for yy in range(cy - 5, cy + 6))
+            return self.tuile_choisie(image, TUILE_DEMONSTRATION) and legende >= 40
+
+        self.capture_stable(self.nom("page-de-la-tuile"), page_de_la_tuile, 20,
+                            "la tuile « Serveur de démonstration » ne montre pas sa page")
+        self.console_vivante("à la fin")
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
