@@ -5,6 +5,7 @@ import glob
 import os
 import re
 import select
+import socket
 import struct
 import subprocess
 import tempfile
@@ -674,6 +675,17 @@ class MenusSurEcranX:
         return articles
 
 
+def port_libre():
+    """A loopback TCP port free when asked."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# The demonstration server's own account, which its login takes.
+COMPTE_DEMONSTRATION, MOT_DE_PASSE_DEMONSTRATION = "demo", "demonstration"
+
+
 class ScenarioPasAPas(ScenarioSurEcranX):
     """A scenario whose screenshots are numbered in its order, its pointer
     moved to each click."""
@@ -689,6 +701,65 @@ class ScenarioPasAPas(ScenarioSurEcranX):
 
     def echec(self, texte):
         return lambda: f"capture : {self.capture(self.nom('echec-' + texte))[1]}"
+
+    def demarrer_demonstration(self, serveur, tube, port_controleur=0):
+        """The demonstration server (its web service and, on
+        `port_controleur`, its controller), once it said it is ready. Killed
+        at the end even while stopped (SIGTERM would wait for SIGCONT)."""
+        processus = subprocess.Popen(
+            [serveur, "--tube", tube, "--port-tcp", "0", "--port-controleur", str(port_controleur),
+             "--port-udp", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(processus)
+        self.addCleanup(lambda: processus.poll() is None and processus.kill())
+        annonce = lire_ligne(processus.stdout, 30)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        return processus
+
+    def lancer_console(self, console):
+        """The console started (self.console), its output kept in SORTIES/console.log."""
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.console = subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
+                                        stderr=subprocess.STDOUT)
+        self.processus.append(self.console)
+
+    def sortie_console(self):
+        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
+            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
+
+    def console_vivante(self, texte):
+        code = self.console.poll()
+        if code is not None:
+            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
+
+    def identification(self, texte, compte=COMPTE_DEMONSTRATION, mot_de_passe=MOT_DE_PASSE_DEMONSTRATION):
+        """The server's login, typed as a person does once it shows."""
+        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom(texte + "-echec"))
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper(compte)
+        self.x.xdotool("key", "Tab")
+        self.taper(mot_de_passe)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))
+
+    def plannings_vers_le_controleur(self, fenetre, gx, gy, port_controleur, texte):
+        """"Gestion des plannings" chosen, pointed at the server's
+        controller as a person does it: "Connexion au contrôleur", its
+        address and port typed."""
+        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
+        self.choisir_connexion_au_controleur(fenetre, gx, gy, self.nom(texte + "-controleur"))
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(str(port_controleur))
+        self.x.xdotool("key", "Tab")
+        self.capture(self.nom(texte + "-adresse-et-port"))
+
+    def formes_d_attente(self):
+        """The console's windows without title: the wait forms."""
+        return {f for f in self.fenetres() if self.x.xdotool("getwindowname", f) == "norvane"}
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"

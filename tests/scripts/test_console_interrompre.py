@@ -15,20 +15,18 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 """
 import os
 import signal
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas,  # noqa: E402
-                     attendre, clair, lire_ligne, pixel)
+from ecran_x import (ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas,  # noqa: E402
+                     attendre, clair, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_interrompre.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-COMPTE, MOT_DE_PASSE = "demo", "demonstration"
 ONGLET_ADMINISTRATION_A_DISTANCE = 4
 # The button "Interrompre", from the wait form's top left corner.
 INTERROMPRE = (271, 82)
@@ -42,36 +40,10 @@ SANS_FORME = 6
 class InterrompreUnServeurQuiNeRepondPas(ScenarioPasAPas):
     SORTIES = SORTIES
 
-    def formes_d_attente(self):
-        """The console's windows without title: the wait forms."""
-        return {f for f in self.fenetres() if self.x.xdotool("getwindowname", f) == "norvane"}
-
-    def console_vivante(self, texte):
-        code = self.console.poll()
-        if code is not None:
-            self.fail(f"{texte} : la console s'est arrêtée (code {code})")
-
     def test_un_clic_sur_interrompre(self):
-        tube = f"norvane-demonstration-interrompre-{os.getpid()}"
-        serveur = subprocess.Popen([SERVEUR, "--tube", tube, "--port-tcp", "0", "--port-controleur", "0",
-                                    "--port-udp", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
-        self.processus.append(serveur)
-        # Killed at the end while stopped: SIGTERM would wait for SIGCONT.
-        self.addCleanup(lambda: serveur.poll() is None and serveur.kill())
-        annonce = lire_ligne(serveur.stdout, 30)
-        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
-                                        stderr=subprocess.STDOUT)
-        self.processus.append(self.console)
-        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom("identification-echec"))
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre(LOGIN, 20, self.nom("identification-restee"))
+        serveur = self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-interrompre-{os.getpid()}")
+        self.lancer_console(CONSOLE)
+        self.identification("identification")
         _, (gx, gy, largeur, _) = self.fenetre_principale()
         self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
                             "la fenêtre principale ne s'est pas peinte")

@@ -33,15 +33,13 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 """
 import os
 import signal
-import socket
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
+                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -89,12 +87,6 @@ PROFIL_ENSEIGNANTS = (402, 269)
 DROIT_PLANNINGS = (805, 200)
 
 
-def port_libre():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class ServeurPerduSousUnDialogue(ScenarioPasAPas):
     SORTIES = SORTIES
 
@@ -106,32 +98,8 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
 
     # ---- What is shared by the cases.
 
-    def console_vivante(self, texte):
-        code = self.console.poll()
-        if code is not None:
-            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
-
-    def sortie_console(self):
-        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
-            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
-
     def demarrer_serveur(self):
-        self.serveur = subprocess.Popen(
-            [SERVEUR, "--tube", self.tube, "--port-tcp", "0", "--port-controleur", str(self.port_controleur),
-             "--port-udp", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
-        self.processus.append(self.serveur)
-        annonce = lire_ligne(self.serveur.stdout, 30)
-        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
-
-    def identification(self, texte, compte=COMPTE, mot_de_passe=MOT_DE_PASSE):
-        """The server's login, typed as a person does once it shows."""
-        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom(texte + "-echec"))
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(compte)
-        self.x.xdotool("key", "Tab")
-        self.taper(mot_de_passe)
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))
+        self.serveur = self.demarrer_demonstration(SERVEUR, self.tube, self.port_controleur)
 
     def etat_onglet(self, image, rang):
         """Whether the tab's caption is drawn enabled (black; grey when the
@@ -226,20 +194,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
             self.identification(texte + "-identification", compte, mot_de_passe)
 
     def plannings(self, texte):
-        """"Gestion des plannings" chosen, pointed at the server's
-        controller as a person does it: "Connexion au contrôleur", its
-        address and port typed."""
-        gx, gy = self.g[:2]
-        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
-        self.choisir_connexion_au_controleur(self.fenetre, gx, gy, self.nom(texte + "-controleur"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(str(self.port_controleur))
-        self.x.xdotool("key", "Tab")
-        self.capture(self.nom(texte + "-adresse-et-port"))
+        self.plannings_vers_le_controleur(self.fenetre, self.g[0], self.g[1], self.port_controleur, texte)
 
     def adresse_modifiable(self, image):
         """The controller's address editable (white): the controller client
@@ -559,17 +514,9 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         ("droit-tue-pendant-l-appel", droit_sans_serveur, refus_dit),
     ]
 
-    def lancer_console(self):
-        """The console started, its output kept in SORTIES/console.log."""
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
-                                        stderr=subprocess.STDOUT)
-        self.processus.append(self.console)
-
     def test_chaque_dialogue_le_serveur_tue_dessous(self):
         self.demarrer_serveur()
-        self.lancer_console()
+        self.lancer_console(CONSOLE)
         self.identification("identification")
         self.fenetre, self.g = self.fenetre_principale()
         gx, gy, largeur, _ = self.g

@@ -27,20 +27,17 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 """
 import os
 import signal
-import socket
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
+from ecran_x import (ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
+                     ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tuile_pendant_un_appel.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-COMPTE, MOT_DE_PASSE = "demo", "demonstration"
 COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
 
 # Places in the main window (from its top left corner) at 96 PPI, besides
@@ -66,27 +63,8 @@ CONNEXION_DIRECTE = (374, 150)
 ATTENTE_MAX = 30
 
 
-def port_libre():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class TuileChoisiePendantUnAppel(ScenarioPasAPas):
     SORTIES = SORTIES
-
-    def console_vivante(self, texte):
-        code = self.console.poll()
-        if code is not None:
-            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
-
-    def sortie_console(self):
-        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
-            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
-
-    def formes_d_attente(self):
-        """The console's windows without title: the wait forms."""
-        return {f for f in self.fenetres() if self.x.xdotool("getwindowname", f) == "norvane"}
 
     def etat_onglet(self, image, rang):
         """The tab's caption drawn enabled (black), or the tab chosen (white on blue)."""
@@ -109,45 +87,16 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
 
     def test_tuile_choisie_pendant_l_appel_d_une_page(self):
         port_controleur = port_libre()
-        serveur = subprocess.Popen(
-            [SERVEUR, "--tube", f"norvane-demonstration-tuile-{os.getpid()}", "--port-tcp", "0",
-             "--port-controleur", str(port_controleur), "--port-udp", "0"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
-        self.processus.append(serveur)
-        # Killed at the end even while stopped: SIGTERM would wait for SIGCONT.
-        self.addCleanup(lambda: serveur.poll() is None and serveur.kill())
-        annonce = lire_ligne(serveur.stdout, 30)
-        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
-                                        stderr=subprocess.STDOUT)
-        self.processus.append(self.console)
-
-        # The server's login.
-        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom("identification-echec"))
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre(LOGIN, 20, self.nom("identification-restee"))
+        serveur = self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-tuile-{os.getpid()}", port_controleur)
+        self.lancer_console(CONSOLE)
+        self.identification("identification")
         fenetre, self.g = self.fenetre_principale()
         gx, gy, largeur, _ = self.g
         self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
                             "la fenêtre principale ne s'est pas peinte")
 
         # "Gestion des plannings" pointed at the server's controller, logged in.
-        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
-        self.choisir_connexion_au_controleur(fenetre, gx, gy, self.nom("controleur"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(str(port_controleur))
-        self.x.xdotool("key", "Tab")
-        self.capture(self.nom("adresse-et-port"))
+        self.plannings_vers_le_controleur(fenetre, gx, gy, port_controleur, "plannings")
         self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
         dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
         self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
