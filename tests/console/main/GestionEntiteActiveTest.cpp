@@ -76,6 +76,8 @@ class GestionEntiteActiveTest : public essai_main::TEntitesOngletsEssai {
                                                         static_cast<IListeServeursAdministresADistance*>(liste.get()));
   }
   void TearDown() override {
+    if (enregistrement >= 0) DesenregistrerInstanciateurFrameAS(enregistrement);
+    instanciateur = nullptr;
     if (gestion && serveurs) serveurs->GetAbonnes().Desabonner(gestion);
     fiche.reset();
     serveurs = nullptr;
@@ -102,6 +104,17 @@ class GestionEntiteActiveTest : public essai_main::TEntitesOngletsEssai {
         RefPtr<IListeServeursAdministresADistance>(liste.get()), RefPtr<IGestionTraitementDiffere>(Traitements.get()),
         information, RefPtr<IAttente>(Attente.get()), RefPtr<IDossierSpecial>(dossiers.get()), u"SERVICEWEB", nullptr);
     serveurs->Initialiser(nullptr);
+  }
+  // One server, "Alpha", of that accessibility, its tab AOnglet's frame made
+  // by the test's `instanciateur`.
+  TServiceWebOngletsEssai* AlphaAvecPage(const char16_t* AOnglet, int AAccessibilite) {
+    CreerServeurs({u"Alpha"});
+    TServiceWebOngletsEssai* entite = Serveur(0);
+    entite->Accessibilite = AAccessibilite;
+    instanciateur = New<essai_main::TInstanciateurFrameEssai>(entite);
+    enregistrement = EnregistrerInstanciateurFrameAS<TServiceWebOngletsEssai>(
+        AOnglet, [this](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
+    return entite;
   }
   TServiceWebOngletsEssai* Serveur(size_t AIndice) {
     return dynamic_cast<TServiceWebOngletsEssai*>(serveurs->GetServeur(identifiants.at(AIndice)));
@@ -149,18 +162,15 @@ class GestionEntiteActiveTest : public essai_main::TEntitesOngletsEssai {
   TNVSkinPanel* panel = nullptr;
   TNVCustomHTMLViewer* html = nullptr;
   TGestionEntiteActive* gestion = nullptr;
+  RefPtr<essai_main::TInstanciateurFrameEssai> instanciateur;
+  int enregistrement = -1;
 };
 
 }  // namespace
 
 TEST_F(GestionEntiteActiveTest, LePanneauMontreLaFrameLeLibelleOuRienSelonLOngletEtLEntite) {
   essai_console::MessagesConsole messages;
-  CreerServeurs({u"Alpha"});
-  TServiceWebOngletsEssai* entite = Serveur(0);
-  entite->Accessibilite = 1;
-  RefPtr<essai_main::TInstanciateurFrameEssai> instanciateur = New<essai_main::TInstanciateurFrameEssai>(entite);
-  const int enregistrement = EnregistrerInstanciateurFrameAS<TServiceWebOngletsEssai>(
-      u"MISEAJOUR", [&](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
+  TServiceWebOngletsEssai* entite = AlphaAvecPage(u"MISEAJOUR", 1);
   CreerFenetre();
   gestion->SurChangementServeurActif(nullptr, entite, false);
   ExecuterTraitements();
@@ -213,7 +223,6 @@ TEST_F(GestionEntiteActiveTest, LePanneauMontreLaFrameLeLibelleOuRienSelonLOngle
   EXPECT_FALSE(gestion->ChangementAffichageEnCours());
 
   gestion->SurChangementServeurActif(entite, nullptr, false);
-  DesenregistrerInstanciateurFrameAS(enregistrement);
 }
 
 // A handler of the page shown runs a nested loop (its call waits for the
@@ -221,12 +230,7 @@ TEST_F(GestionEntiteActiveTest, LePanneauMontreLaFrameLeLibelleOuRienSelonLOngle
 // the page stays, hidden, until the handler has left that loop and returned,
 // then goes from the main loop.
 TEST_F(GestionEntiteActiveTest, UneFrameQuitteeDansUneBoucleImbriqueeVitJusquAuRetourDeSonGestionnaire) {
-  CreerServeurs({u"Alpha"});
-  TServiceWebOngletsEssai* entite = Serveur(0);
-  entite->Accessibilite = 1;
-  RefPtr<essai_main::TInstanciateurFrameEssai> instanciateur = New<essai_main::TInstanciateurFrameEssai>(entite);
-  const int enregistrement = EnregistrerInstanciateurFrameAS<TServiceWebOngletsEssai>(
-      u"MISEAJOUR", [&](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
+  TServiceWebOngletsEssai* entite = AlphaAvecPage(u"MISEAJOUR", 1);
   CreerFenetre();
   gestion->SurChangementServeurActif(nullptr, entite, false);
   ExecuterTraitements();
@@ -278,17 +282,10 @@ TEST_F(GestionEntiteActiveTest, UneFrameQuitteeDansUneBoucleImbriqueeVitJusquAuR
   // Back in the main loop: the page goes.
   ExecuterTraitements();
   EXPECT_EQ(page.Get(), nullptr);
-  DesenregistrerInstanciateurFrameAS(enregistrement);
 }
 
 TEST_F(GestionEntiteActiveTest, UneEntiteInaccessibleMontreSonExplicationCentreeEtAucuneFrame) {
-  CreerServeurs({u"Alpha"});
-  TServiceWebOngletsEssai* entite = Serveur(0);
-  entite->Accessibilite = 0;
-  RefPtr<essai_main::TInstanciateurFrameEssai> instanciateur = New<essai_main::TInstanciateurFrameEssai>(entite);
-  const int enregistrement = EnregistrerInstanciateurFrameAS<TServiceWebOngletsEssai>(
-      u"PARAMETRESPUBLICATION",
-      [&](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
+  TServiceWebOngletsEssai* entite = AlphaAvecPage(u"PARAMETRESPUBLICATION", 0);
   CreerFenetre();
   gestion->SurChangementServeurActif(nullptr, entite, true);
   ExecuterTraitements();
@@ -331,7 +328,6 @@ TEST_F(GestionEntiteActiveTest, UneEntiteInaccessibleMontreSonExplicationCentree
   EXPECT_TRUE(html->Visible());
 
   gestion->SurChangementServeurActif(entite, nullptr, false);
-  DesenregistrerInstanciateurFrameAS(enregistrement);
 }
 
 // A console starting on a busy machine chooses its server before the server

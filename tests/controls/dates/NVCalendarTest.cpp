@@ -268,15 +268,21 @@ TEST(NVCalendar, UnClicSurUnJourLeChoisit) {
 }
 
 namespace {
-// The calendar's bounds once its form is shown at 144 PPI, the main form being `principale`
-// (the calendar's own form when null).
-TRect BornesA144(TForm* principale) {
-  TForm fiche(nullptr);
+// April 2024 (the 10th chosen, no today) in the form, sized as the pictures have it.
+TNVMonthCalendar* CalendrierDAvril(TForm& fiche) {
   fiche.SetBounds(100, 100, 360, 300);
   auto* c = new TNVMonthCalendar(&fiche);
   c->SetParent(&fiche);
   c->SetTodayDefault(false);
   c->SetDate(DateDepuisAMJ(2024, 4, 10));
+  return c;
+}
+
+// The calendar's bounds once its form is shown at 144 PPI, the main form being `principale`
+// (the calendar's own form when null).
+TRect BornesA144(TForm* principale) {
+  TForm fiche(nullptr);
+  TNVMonthCalendar* c = CalendrierDAvril(fiche);
   fiche.Show();
   Pomper();
   forms::Application()->SetMainForm(principale ? principale : &fiche);
@@ -303,11 +309,7 @@ namespace {
 void CapturerCalendrier(const char* nom) {
   essai_police::ChargerPoliceArdelFontEssai();
   TForm fiche(nullptr);
-  fiche.SetBounds(100, 100, 360, 300);
-  auto* c = new TNVMonthCalendar(&fiche);
-  c->SetParent(&fiche);
-  c->SetTodayDefault(false);
-  c->SetDate(DateDepuisAMJ(2024, 4, 10));
+  TNVMonthCalendar* c = CalendrierDAvril(fiche);
   c->AjouterJourInterdit(Sun);
   c->AjouterDateInterdite(DateDepuisAMJ(2024, 4, 16));
   fiche.Show();
