@@ -868,7 +868,8 @@ void TFrameParametresPublicationServeurSecondaire::EditPortEcouteClick(TObject* 
   TypeToucheDeValidation touche = tvAucune;
   std::vector<uint16_t> utilises;
   AppelPublicationSansMessage([&] { utilises = FAcces->PortsUtilises(FNumero); });
-  if (!SaisirPortTCP(port, champ->Parent(), champ->BoundsRect(), touche, false, false, true, false, utilises)) return;
+  // Inside the field, over its text: the field's frame stays around the editor.
+  if (!SaisirPortTCP(port, champ, RectTexteControle(champ), touche, false, false, true, false, utilises)) return;
   AppelPublication([&] { FAcces->GetServiceServeurSecondaire()->ModifierPortTcpEcouteDonnees(FNumero, port); },
                    LoadResString(SPortEcouteNonModifie));
   if (Lire(s)) champ->SetCaption(PortEnTexte(s.ParametresPublication.PortTcpEcoute));

@@ -318,6 +318,16 @@ TRect RectTexteCellule(TNorvaneListe* AListe, const TRect& ARect) {
   return ARect;
 }
 
+static void AdopterApparenceDuChamp(TCustomEdit* AEdit, TWinControl* AParent) {
+  // Opened inside an edit-looking field, the editor takes the field's font
+  // and alignment: the text does not jump when the edit starts.
+  RefPtr<IControleFacadeEdition> facade;
+  auto* champ = dynamic_cast<TCustomPanel*>(AParent);
+  if (!champ || !Supports(AParent, facade)) return;
+  AEdit->Font() = champ->Font();
+  AEdit->SetAlignment(champ->Alignment());
+}
+
 TRect RectTexteControle(TWinControl* AControle) {
   RefPtr<IControleFacadeEdition> facade;
   if (!AControle || !Supports(AControle, facade))
@@ -334,6 +344,7 @@ bool SaisirTexteSurRect(TWinControl* AParent, const TRect& ARect, int32_t ALongu
   std::unique_ptr<TChampsSaisieSimple> garde(editeur);
   TCadreSaisie cadre(AParent, editeur);
   editeur->SetParent(AParent);
+  AdopterApparenceDuChamp(editeur, AParent);
   editeur->SetMaxLength(ALongueurMax);
   editeur->SetText(ATexte);
   editeur->SetAutoSelect(AAutoSelect);
@@ -399,6 +410,7 @@ bool SaisirEntierSurRectEtendu(TWinControl* AParent, const TRect& ARect, bool AA
   editeur->SetVideAutorise(AVideAutorise);
   editeur->SetLimites(AAutoriserNegatif, AMin, AMax);
   editeur->SetParent(AParent);
+  AdopterApparenceDuChamp(editeur, AParent);
   if (AIndefini)
     editeur->AfficherTexteSpecial();
   else if (AVideAutorise && AVide)

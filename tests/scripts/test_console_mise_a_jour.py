@@ -388,6 +388,16 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         # Its page of events (the download, then the failure), its buttons painted.
         self.photo_stable("7-journal-du-service", fenetre, lambda i: len(self.boutons(i)) >= 2,
                           "le journal du service ne s'est pas affiché")
+        # A modal form of its own placement opens one cursor width (32 pixels
+        # at 96 PPI) right of the pointer that opened it, moved back inside
+        # the screen's work area where it would pass its edges (here its
+        # right one: the journal is as wide as its columns).
+        px, py = self.pointeur
+        x, y, largeur, hauteur = self.x.geometrie(fenetre)
+        self.assertEqual((x, y), (min(px + 32, self.x.largeur - largeur), min(py, self.x.hauteur - hauteur)),
+                         f"le journal ne s'est pas ouvert au pointeur ({px}, {py}) dans l'écran")
+        self.assertTrue(0 <= x and x + largeur <= self.x.largeur and 0 <= y and y + hauteur <= self.x.hauteur,
+                        f"le journal dépasse de l'écran : {(x, y, largeur, hauteur)}")
         self.x.xdotool("key", "--window", fenetre, "Escape")
         attendre(lambda: fenetre not in self.autres_fenetres(), 10, "le journal est resté ouvert")
         self.assertEqual(self.lignes.commencant_par("APPEL TelechargerVersion"), [])

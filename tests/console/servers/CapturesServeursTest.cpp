@@ -20,6 +20,7 @@
 #include "tests/console/servers/ControleurPublicationEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
+#include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "userbase/InitialisationUserbase.h"
 
@@ -72,11 +73,29 @@ struct PublicationCapture {
   String ecoute;
   TypeEtatServeur etat;
   bool locales;
+  // Pictured with the listening port's in-place editor open.
+  bool editionPort = false;
 };
 
 // The frame on a form of its own size, laid out again at 144 PPI; the
 // console is not elevated (the reserve button carries the shield).
 void CapturerPublication(bool ASombre, const PublicationCapture& APublication, const std::string& ANom) {
+  auto conforme = [&](TForm* AFiche, TFrameParametresPublicationServeurSecondaire* AFrame, const std::string& ANomImage) {
+    if (!APublication.editionPort) {
+      EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(AFiche), ANomImage));
+      return;
+    }
+    TNVPanelEdit* champ = AFrame->RBUneCarteReseau->Checked() ? AFrame->Edit1CRPort : AFrame->EditPCRPortEcoute;
+    essai_editeurs::ActeurEditeur acteur;
+    acteur.Puis([&] {
+      EXPECT_NE(essai_editeurs::EditeurOuvert(), nullptr);
+      EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(AFiche), ANomImage));
+      essai_forms::Touche(Qt::Key_Escape);
+    });
+    essai_forms::Cliquer(champ, 6, champ->Height() / 2);
+    essai_forms::Pomper();
+    EXPECT_TRUE(acteur.Fini());
+  };
   RecenserSerialisation();
   RecenserCommunication();
   RecenserUserbase();
@@ -117,13 +136,13 @@ void CapturerPublication(bool ASombre, const PublicationCapture& APublication, c
     essai_forms::Pomper();
     ajuster();
     essai_controls::VerifierDansLaFiche(frame, frame->ClientRect());
-    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(fiche.get()), ANom + "-96"));
+    conforme(fiche.get(), frame, ANom + "-96");
     forms::Application()->SetMainForm(fiche.get());
     fiche->ScaleForPPI(144);
     essai_forms::Pomper();
     ajuster();
     essai_controls::VerifierDansLaFiche(frame, frame->ClientRect());
-    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(fiche.get()), ANom + "-144"));
+    conforme(fiche.get(), frame, ANom + "-144");
     forms::Application()->SetMainForm(nullptr);
   }
   DefinirElevationAdministrationWindows({});
@@ -147,4 +166,18 @@ TEST(CapturesServeurs, PublicationServiceWeb) {
 TEST(CapturesServeurs, PublicationUtilisee) {
   CapturerPublication(false, {GSS_ServeurHttp, {u"192.168.1.10"}, u"", ES_Lance, false},
                       "serveurs-publication-utilisee");
+}
+
+// The listening port edited in place: the editor inside the field's frame,
+// in the field's font, its number on the left as the field shows it.
+TEST(CapturesServeurs, PublicationPortEnEdition) {
+  PublicationCapture p = kPlusieursCartes;
+  p.editionPort = true;
+  CapturerPublication(false, p, "serveurs-publication-port-en-edition");
+}
+
+TEST(CapturesServeurs, PublicationPortEnEditionSombre) {
+  PublicationCapture p = kPlusieursCartes;
+  p.editionPort = true;
+  CapturerPublication(true, p, "serveurs-publication-port-en-edition-sombre");
 }

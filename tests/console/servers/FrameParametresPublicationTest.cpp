@@ -853,3 +853,49 @@ TEST_F(FrameParametresPublication, LeBouclierSurLeBoutonReserverSansDroitsAdmini
 }
 
 }  // namespace
+
+// The in-place editors open inside the field they edit, as it shows its
+// text: the field's frame around them, its font and its alignment (the
+// listening port's editor covered the frame with a right-aligned number).
+TEST_F(FrameParametresPublication, LesEditeursEnPlaceOntLAspectDuChamp) {
+  const uint32_t une = Creer({u"192.168.1.10"}, 8080, false);
+  const uint32_t plusieurs = Creer({u"10.0.0.1", u"10.0.0.2"}, 8443, true);
+  using F = TFrameParametresPublicationServeurSecondaire;
+  struct Cas {
+    uint32_t publication;
+    TNVPanelEdit* F::*champ;
+  };
+  const Cas cas[] = {{une, &F::Edit1CRPort}, {plusieurs, &F::EditPCRPortEcoute}, {une, &F::Edit1CRNom}};
+  for (const Cas& c : cas) {
+    Frame->Afficher(c.publication, ES_Arrete, true);
+    Pomper();
+    TNVPanelEdit* champ = Frame->*c.champ;
+    SCOPED_TRACE(ToUtf8(champ->Caption()));
+    ASSERT_TRUE(champ->Visible());
+    bool vu = false;
+    ActeurEditeur acteur;
+    acteur.Puis([&] {
+      TCustomEdit* editeur = EditeurOuvert();
+      ASSERT_NE(editeur, nullptr);
+      vu = true;
+      EXPECT_EQ(editeur->Parent(), champ);
+      // Within the field's one-pixel frame, which stays visible.
+      const TRect r = editeur->BoundsRect();
+      EXPECT_GT(r.Left, 0);
+      EXPECT_GT(r.Top, 0);
+      EXPECT_LT(r.Right, champ->ClientWidth());
+      EXPECT_LT(r.Bottom, champ->ClientHeight());
+      EXPECT_EQ(editeur->Alignment(), champ->Alignment());
+      EXPECT_EQ(editeur->Font().Name(), champ->Font().Name());
+      EXPECT_EQ(editeur->Font().Height(), champ->Font().Height());
+      EXPECT_EQ(editeur->Font().Style(), champ->Font().Style());
+      EXPECT_EQ(editeur->Text(), champ->Caption());
+      essai_forms::Touche(Qt::Key_Escape);
+    });
+    Clic(champ);
+    EXPECT_TRUE(acteur.Fini());
+    EXPECT_TRUE(vu);
+    EXPECT_FALSE(TSingletonGestionSaisies::EstEnSaisie());
+  }
+  EXPECT_TRUE(Controleur->Appels.empty());
+}
