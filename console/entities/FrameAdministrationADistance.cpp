@@ -254,8 +254,8 @@ void TFrameAdministrationADistance::NVPanelEditPortClick(TObject*) {
   if (!NVPanelEditPort->Enabled()) return;
   uint16_t port = FParametres.PortTCP;
   TypeToucheDeValidation touche = tvAucune;
-  if (SaisirPortTCP(port, NVPanelEditPort->Parent(), NVPanelEditPort->BoundsRect(), touche, true, false, true, false,
-                    {}))
+  // Inside the field, over its text: the field's frame stays around the editor.
+  if (SaisirPortTCP(port, NVPanelEditPort, RectTexteControle(NVPanelEditPort), touche, true, false, true, false, {}))
     Appliquer(FParametres.Activer, FParametres.AdresseEcoute, port);
   Actualiser();
 }

@@ -189,10 +189,12 @@ TEST_F(FrameAdministrationADistanceTest, LePortSeSaisitEtZeroLaisseLeChampVide) 
   service->SetParametresAdministration(true, u"0.0.0.0", 0);
   ActualiserDepuisLeServeur();
   EXPECT_EQ(frame->NVPanelEditPort->Caption(), u"");
-  // A port typed over the field goes to the server.
+  // A port typed in the field goes to the server; the editor opens inside
+  // the field, as the field shows its text.
   {
     essai_editeurs::ActeurEditeur acteur;
-    acteur.Puis([] {
+    acteur.Puis([this] {
+      essai_editeurs::EditeurDansLeChamp(frame->NVPanelEditPort);
       essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
       essai_forms::Taper(u"21300");
       essai_forms::Touche(Qt::Key_Return);

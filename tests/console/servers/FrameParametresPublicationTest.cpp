@@ -878,17 +878,7 @@ TEST_F(FrameParametresPublication, LesEditeursEnPlaceOntLAspectDuChamp) {
       TCustomEdit* editeur = EditeurOuvert();
       ASSERT_NE(editeur, nullptr);
       vu = true;
-      EXPECT_EQ(editeur->Parent(), champ);
-      // Within the field's one-pixel frame, which stays visible.
-      const TRect r = editeur->BoundsRect();
-      EXPECT_GT(r.Left, 0);
-      EXPECT_GT(r.Top, 0);
-      EXPECT_LT(r.Right, champ->ClientWidth());
-      EXPECT_LT(r.Bottom, champ->ClientHeight());
-      EXPECT_EQ(editeur->Alignment(), champ->Alignment());
-      EXPECT_EQ(editeur->Font().Name(), champ->Font().Name());
-      EXPECT_EQ(editeur->Font().Height(), champ->Font().Height());
-      EXPECT_EQ(editeur->Font().Style(), champ->Font().Style());
+      essai_editeurs::EditeurDansLeChamp(champ);
       EXPECT_EQ(editeur->Text(), champ->Caption());
       essai_forms::Touche(Qt::Key_Escape);
     });

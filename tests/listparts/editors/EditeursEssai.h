@@ -112,6 +112,23 @@ inline forms::TCustomEdit* EditeurOuvert() {
   return c ? dynamic_cast<forms::TCustomEdit*>(forms::FindControl(c->GetHandle())) : nullptr;
 }
 
+// The editor open now lies inside the field it edits, over its text, as the
+// field shows it: the field's frame around it, its font and its alignment.
+inline void EditeurDansLeChamp(TNVPanelEdit* AChamp) {
+  forms::TCustomEdit* editeur = EditeurOuvert();
+  ASSERT_NE(editeur, nullptr);
+  EXPECT_EQ(editeur->Parent(), AChamp);
+  const forms::TRect r = editeur->BoundsRect();
+  EXPECT_GT(r.Left, 0);
+  EXPECT_GT(r.Top, 0);
+  EXPECT_LT(r.Right, AChamp->ClientWidth());
+  EXPECT_LT(r.Bottom, AChamp->ClientHeight());
+  EXPECT_EQ(editeur->Alignment(), AChamp->Alignment());
+  EXPECT_EQ(editeur->Font().Name(), AChamp->Font().Name());
+  EXPECT_EQ(editeur->Font().Height(), AChamp->Font().Height());
+  EXPECT_EQ(editeur->Font().Style(), AChamp->Font().Style());
+}
+
 // A shown form with an edit-looking panel (where editors open) and a button elsewhere.
 struct FicheEditeurs {
   forms::TForm* fiche = nullptr;
