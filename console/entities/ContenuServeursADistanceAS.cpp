@@ -64,21 +64,29 @@ bool TContenuServeursADistanceAS::PortAccepte(uint16_t APort) const {
   return std::find(interdits.begin(), interdits.end(), APort) == interdits.end();
 }
 
-bool TContenuServeursADistanceAS::EditerContenu(TListeSelec* AListe, TypeModeEditionSelec, int32_t AColonne,
+bool TContenuServeursADistanceAS::EditerContenu(TListeSelec* AListe, TypeModeEditionSelec AMode, int32_t AColonne,
                                                 int32_t& ARang, TypeAffServeurADistance& AContenu) {
   if (!AListe || !AListe->Grille()) return false;
   const int32_t colonne = AListe->ColonneContenuVersColonneListe(AColonne);
   const int32_t ligne = AListe->LigneContenuVersLigneListe(ARang);
   TypeToucheDeValidation touche = tvAucune;
   if (AColonne == cColonneServeurPort) {
-    uint16_t port = AContenu.Port;
     const std::vector<uint16_t> interdits = FListe ? FListe->GetPortsInterdits() : std::vector<uint16_t>{};
-    // A service name is taken; reserved ports are not warned about.
-    if (!SaisirPortTCPSurCellule(port, AListe->Grille(), colonne, ligne, touche, true, true, true, true, interdits))
-      return false;
-    if (!PortAccepte(port)) return false;
-    AContenu.Port = port;
-    return true;
+    uint16_t port = AContenu.Port;
+    for (;;) {
+      touche = tvAucune;
+      // A service name is taken; reserved ports are not warned about.
+      if (SaisirPortTCPSurCellule(port, AListe->Grille(), colonne, ligne, touche, true, true, true, true, interdits) &&
+          PortAccepte(port)) {
+        AContenu.Port = port;
+        return true;
+      }
+      // A port refused on the new row (typed and validated, then told why)
+      // is corrected in its cell, which shows it again: giving up there
+      // would drop the name and address typed before it. Escape or leaving
+      // the cell still gives up.
+      if (AMode != cEditSelecNouveau || touche == tvAucune) return false;
+    }
   }
   String* champ = nullptr;
   int32_t longueur = 0;

@@ -25,7 +25,8 @@ network of its own (its ports are the guide's):
 6. "To open it later, choose its row and press "Administrer"": back on the
    list, the row clicked, "Administrer" makes the server's tile active.
 7. "some ports are refused": a new row with the port 21200 (the
-   controller's) is refused by a message; the row being created is dropped.
+   controller's) is refused by a message; the row keeps the name and the
+   address, its port's cell open again; Escape drops the row.
 8. "When the server does not answer": a new row with a port nothing listens
    on; its tile shows that the server cannot be reached and what to check,
    its tabs greyed; no login is asked.
@@ -308,7 +309,7 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
                             and self.onglet_actif(i, 0), 10,
                             "« Administrer » n'a pas rendu active la tuile du serveur")
 
-        # 7. A refused port: a message, and the new row dropped.
+        # 7. A refused port: a message; the port's cell opens again; Escape drops the new row.
         self.cliquer(gx + TUILE_RACINE[0], gy + TUILE_RACINE[1])
         self.capture_stable(self.nom("liste"), lambda i: (t := self.tuile_active(i)) and t[0] <= racine[0] + 2,
                             10, "la liste ne s'est pas affichée")
@@ -316,6 +317,10 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
         self.message("port-refuse-message")
         self.x.xdotool("key", "Return")
         attendre(lambda: not self.x.fenetres("--name", "^Information - "), 10, self.echec("message-reste"))
+        self.capture_stable(self.nom("port-refuse-a-corriger"), self.editeur_dans("port"), 10,
+                            "le port refusé ne s'édite pas de nouveau")
+        self.assertEqual(self.serveurs_du_fichier(), [(NOM, "127.0.0.1", str(PORT_ADMIN))])
+        self.x.xdotool("key", "Escape")
         self.capture_stable(self.nom("port-refuse-ligne-abandonnee"),
                             lambda i: not any(self.editeur_dans(c)(i) for c in COLONNES), 10,
                             "la ligne refusée reste en saisie")

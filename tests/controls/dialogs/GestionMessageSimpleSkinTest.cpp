@@ -82,10 +82,16 @@ TEST(GestionMessageSimpleSkin, DemanderConfirmationFocaliseOuiEtEchapRepondNon) 
   EXPECT_EQ(DemanderConfirmation(u"Supprimer ?"), mrNo);
   EXPECT_TRUE(verifie);
   services.PendantLeDialogue([&](TNVCustomBoiteDeDialogue*) {
-    // Enter on the focused "&Oui".
+    // Space on the focused "&Oui".
     essai_forms::Touche(Qt::Key_Space);
   });
   EXPECT_EQ(DemanderConfirmation(u"Supprimer ?"), mrYes);
+  // Every question, deletions included, opens on "&Oui": Return answers it.
+  services.PendantLeDialogue([&](TNVCustomBoiteDeDialogue* d) {
+    EXPECT_EQ(d->ActiveControl(), d->BoutonCree(NVBYes));
+    essai_forms::Touche(Qt::Key_Return);
+  });
+  EXPECT_EQ(DemanderConfirmation(u"Voulez-vous vraiment supprimer la sélection ?"), mrYes);
 }
 
 TEST(GestionMessageSimpleSkin, LesBoutonsSelonLeMasque) {
