@@ -507,6 +507,19 @@ class ScenarioSurEcranX(unittest.TestCase):
         fichiers = glob.glob(os.path.join(self.racine.name, "**", nom), recursive=True)
         return fichiers[0] if fichiers else None
 
+    def serveurs_du_fichier(self):
+        """The remote servers of the console's settings file: (name, address,
+        port) each; [] without the file, None when it cannot be read."""
+        fichier = self.fichier_de_la_racine("norvane-console.xcfg")
+        if not fichier:
+            return []
+        try:
+            racine = ET.parse(fichier).getroot()
+        except (ET.ParseError, OSError):
+            return None
+        return [(s.findtext("NOM"), s.findtext("NOMDOMAINE"), s.findtext("PORTTCP"))
+                for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
+
     def fenetre_principale(self, delai=20):
         """The console's main window once it shows (not its login box): its
         id and (x, y, width, height) of what is on the screen."""

@@ -41,7 +41,6 @@ remote servers are taken from them.
 
     test_console_guide_distant.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
-import glob
 import os
 import re
 import subprocess
@@ -84,18 +83,6 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     # ---- What the screen shows.
-
-    def serveurs_du_fichier(self):
-        """The remote servers of the console's settings file: (name, address, port)."""
-        fichiers = glob.glob(os.path.join(self.racine.name, "**", "norvane-console.xcfg"), recursive=True)
-        try:
-            racine = ET.parse(fichiers[0]).getroot() if fichiers else None
-        except (ET.ParseError, OSError):
-            return None
-        if racine is None:
-            return []
-        return [(s.findtext("NOM"), s.findtext("NOMDOMAINE"), s.findtext("PORTTCP"))
-                for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
 
     def operations_du_serveur(self):
         """The operations the demonstration server's state journals."""

@@ -37,7 +37,6 @@ The screenshots (the X server's framebuffer) are kept in OUTPUT_FOLDER
 
     test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
-import glob
 import os
 import re
 import subprocess
@@ -110,19 +109,6 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         """The console's visible windows besides the main one and the login."""
         return [f for f in self.x.fenetres("--class", "norvane")
                 if f != principale and not re.fullmatch(LOGIN_SERVEUR, self.x.xdotool("getwindowname", f))]
-
-    def serveurs_du_fichier(self):
-        """The remote servers the console's settings file holds, as (name, address, port)."""
-        fichiers = glob.glob(os.path.join(self.racine.name, "**", "norvane-console.xcfg"), recursive=True)
-        if not fichiers:
-            return []
-        try:
-            with open(fichiers[0], encoding="utf-8-sig") as f:
-                racine = ET.fromstring(f.read())
-        except (ET.ParseError, OSError):
-            return []
-        return [(s.findtext("NOM"), s.findtext("NOMDOMAINE"), s.findtext("PORTTCP"))
-                for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
 
     def test_un_serveur_ajoute_par_son_adresse_et_son_port_puis_administre(self):
         serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-distante-{os.getpid()}",

@@ -18,13 +18,11 @@ The screenshots (the X server's framebuffer) are kept in OUTPUT_FOLDER.
 
     test_console_liste_distante_port_refuse.py CONSOLE OUTPUT_FOLDER
 """
-import glob
 import os
 import socket
 import subprocess
 import sys
 import unittest
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import ScenarioSurEcranX, attendre, clair, pixel  # noqa: E402
@@ -57,19 +55,6 @@ def port_ferme():
 
 class PortRefuseDansLaLigneDeCreation(ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def serveurs_du_fichier(self):
-        """The remote servers the console's settings file holds, as (name, address, port)."""
-        fichiers = glob.glob(os.path.join(self.racine.name, "**", "norvane-console.xcfg"), recursive=True)
-        if not fichiers:
-            return []
-        try:
-            with open(fichiers[0], encoding="utf-8-sig") as f:
-                racine = ET.fromstring(f.read())
-        except (ET.ParseError, OSError):
-            return []
-        return [(s.findtext("NOM"), s.findtext("NOMDOMAINE"), s.findtext("PORTTCP"))
-                for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
 
     def test_le_nom_et_l_adresse_restent_apres_un_port_refuse(self):
         port = port_ferme()
