@@ -130,8 +130,7 @@ void TFrame_ConnexionServeurAvecDecouverte::EditerAdresse() {
 void TFrame_ConnexionServeurAvecDecouverte::EditerPort() {
   TypeToucheDeValidation touche = tvAucune;
   uint16_t port = FPort;
-  // Inside the field, over its text: the field's frame stays around the editor.
-  if (SaisirPortTCP(port, EditPortTCP, RectTexteControle(EditPortTCP), touche, true, false, true, false, {})) {
+  if (SaisirPortTCP(port, EditPortTCP->Parent(), EditPortTCP->BoundsRect(), touche, true, false, true, false, {})) {
     if (port != FPort && SurChangementPort) SurChangementPort(port);
     FPort = port;
     EditPortTCP->SetCaption(PortEnTexte(port));

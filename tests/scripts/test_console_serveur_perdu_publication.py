@@ -275,7 +275,7 @@ class PublicationPerdue(perdu.ServeurPerduSousUnDialogue):
 
     def test_chaque_fenetre_de_la_publication_le_serveur_tue_dessous(self):
         self.demarrer_serveur()
-        self.lancer_console()
+        self.lancer_console(perdu.CONSOLE)
         self.identification("identification", COMPTE, MOT_DE_PASSE)
         self.fenetre, self.g = self.fenetre_principale()
         self.x.xdotool("windowactivate", "--sync", self.fenetre)

@@ -22,7 +22,6 @@
 #include "dialogs/servers/FicheSaisieConnexionClient.h"
 #include "platform/core/Format.h"
 #include "tests/console/entities/EntitesServeurEssai.h"
-#include "tests/listparts/editors/EditeursEssai.h"
 
 namespace {
 
@@ -80,16 +79,6 @@ TEST_F(FramesParametresConnexion, ServeurSecondaireEnLectureSeulePendantLaConnex
     EXPECT_TRUE(frame->BtnConnecter->Enabled());
     EXPECT_EQ(frame->BtnConnecter->Caption(), c.connexion);
   }
-  // Editable again: the port's editor opens inside its field, as the field
-  // shows its text.
-  TNVPanelEdit* port = frame->FrameServeur->BoitePort();
-  essai_editeurs::ActeurEditeur acteur;
-  acteur.Puis([port] {
-    essai_editeurs::EditeurDansLeChamp(port);
-    essai_forms::Touche(Qt::Key_Escape);
-  });
-  essai_forms::Cliquer(port, port->Width() / 2, port->Height() / 2);
-  EXPECT_TRUE(acteur.Fini());
 }
 
 TEST_F(FramesParametresConnexion, ServeurSecondairePortZeroVideEtValeursParDefaut) {
