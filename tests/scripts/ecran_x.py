@@ -502,6 +502,30 @@ class ScenarioSurEcranX(unittest.TestCase):
     BOUTON_SE_CONNECTER = (557, 121)
     ONGLET_UTILISATEURS = (260, 257)
 
+    def installer_liste_distante(self, console):
+        """The console switched to the list of remote servers, as its
+        installer does (the call ends at once)."""
+        installation = subprocess.run([console, "INSTALLATION_ADMINADISTANCE"], env=self.x.env(self.env),
+                                      capture_output=True, timeout=60)
+        self.assertEqual(installation.returncode, 0, installation.stderr.decode("utf-8", "replace"))
+
+    def lancer_console(self, console):
+        """The console started (self.console), its output kept in SORTIES/console.log."""
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.console = subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
+                                        stderr=subprocess.STDOUT)
+        self.processus.append(self.console)
+
+    def sortie_console(self):
+        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
+            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
+
+    def console_vivante(self, texte):
+        code = self.console.poll()
+        if code is not None:
+            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
+
     def fichier_de_la_racine(self, nom):
         """The first file of that name under the settings root, or None."""
         fichiers = glob.glob(os.path.join(self.racine.name, "**", nom), recursive=True)
@@ -727,23 +751,6 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         annonce = lire_ligne(processus.stdout, 30)
         self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
         return processus
-
-    def lancer_console(self, console):
-        """The console started (self.console), its output kept in SORTIES/console.log."""
-        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        self.console = subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
-                                        stderr=subprocess.STDOUT)
-        self.processus.append(self.console)
-
-    def sortie_console(self):
-        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
-            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
-
-    def console_vivante(self, texte):
-        code = self.console.poll()
-        if code is not None:
-            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
 
     def identification(self, texte, compte=COMPTE_DEMONSTRATION, mot_de_passe=MOT_DE_PASSE_DEMONSTRATION):
         """The server's login, typed as a person does once it shows."""

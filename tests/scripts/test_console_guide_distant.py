@@ -43,7 +43,6 @@ remote servers are taken from them.
 """
 import os
 import re
-import subprocess
 import sys
 import time
 import unittest
@@ -187,16 +186,12 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
         # 1. The recipe.
         for port in (PORT_ADMIN, PORT_REFUSE, PORT_MUET):
             self.assertTrue(port_libre(port), f"le port {port} est déjà pris dans le réseau du scénario")
-        installation = subprocess.run([CONSOLE, "INSTALLATION_ADMINADISTANCE"], env=self.x.env(self.env),
-                                      capture_output=True, timeout=60)
-        self.assertEqual(installation.returncode, 0, installation.stderr.decode("utf-8", "replace"))
+        self.installer_liste_distante(CONSOLE)
         serveur, annonce = lancer_demonstration(self, SERVEUR, ["--port-admin", str(PORT_ADMIN), "--sans-annonce"],
                                                 self.env)
         self.assertIn(f"admin={PORT_ADMIN}", annonce.split())
-        journal = open(os.path.join(SORTIES, "console.log"), "wb")
-        self.addCleanup(journal.close)
-        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal, stderr=subprocess.STDOUT)
-        self.processus.append(console)
+        self.lancer_console(CONSOLE)
+        console = self.console
         self.fenetre, self.g = self.fenetre_principale()
         gx, gy, largeur, hauteur = self.g
         self.assertTrue(self.x.xdotool("getwindowname", self.fenetre).endswith(" - Administration à distance"),
@@ -305,7 +300,7 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
         self.x.xdotool("key", "Return")
         attendre(lambda: not self.x.fenetres("--name", "^Information - "), 10, self.echec("message-reste"))
         self.capture_stable(self.nom("port-refuse-a-corriger"), self.editeur_dans("port"), 10,
-                            "le port refusé ne s'édite pas de nouveau")
+                            "la console n'a pas rouvert d'elle-même la cellule du port refusé")
         self.assertEqual(self.serveurs_du_fichier(), [(NOM, "127.0.0.1", str(PORT_ADMIN))])
         self.x.xdotool("key", "Escape")
         self.capture_stable(self.nom("port-refuse-ligne-abandonnee"),

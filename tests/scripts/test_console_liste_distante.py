@@ -123,14 +123,9 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
 
         # The console is switched to the list of remote servers, as the
         # installer does, then started.
-        installation = subprocess.run([CONSOLE, "INSTALLATION_ADMINADISTANCE"], env=self.x.env(self.env),
-                                      capture_output=True, timeout=60)
-        self.assertEqual(installation.returncode, 0, installation.stderr.decode("utf-8", "replace"))
-        journal_console = open(os.path.join(SORTIES, "console.log"), "wb")
-        self.addCleanup(journal_console.close)
-        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
-                                   stderr=subprocess.STDOUT)
-        self.processus.append(console)
+        self.installer_liste_distante(CONSOLE)
+        self.lancer_console(CONSOLE)
+        console = self.console
 
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
         largeur, hauteur = min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy)

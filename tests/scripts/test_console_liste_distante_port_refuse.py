@@ -20,7 +20,6 @@ The screenshots (the X server's framebuffer) are kept in OUTPUT_FOLDER.
 """
 import os
 import socket
-import subprocess
 import sys
 import unittest
 
@@ -61,14 +60,9 @@ class PortRefuseDansLaLigneDeCreation(ScenarioSurEcranX):
         with self.assertRaises(ConnectionRefusedError, msg=f"le port {port} n'est pas fermé"):
             socket.create_connection(("127.0.0.1", int(port)), timeout=5).close()
 
-        installation = subprocess.run([CONSOLE, "INSTALLATION_ADMINADISTANCE"], env=self.x.env(self.env),
-                                      capture_output=True, timeout=60)
-        self.assertEqual(installation.returncode, 0, installation.stderr.decode("utf-8", "replace"))
-        journal_console = open(os.path.join(SORTIES, "console.log"), "wb")
-        self.addCleanup(journal_console.close)
-        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
-                                   stderr=subprocess.STDOUT)
-        self.processus.append(console)
+        self.installer_liste_distante(CONSOLE)
+        self.lancer_console(CONSOLE)
+        console = self.console
 
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
 
