@@ -557,19 +557,18 @@ void TFormePrincipaleAdminServeur::AjusterTailleMinimale() {
 void TFormePrincipaleAdminServeur::GarderDansLaZoneDeTravail() {
   if (!Visible() || WindowState() != wsNormal) return;
   const TRect zone = ZoneDeTravail();
-  // A window manager frames the window a moment after it shows: its frame
-  // then known, the window takes its size and place again with it.
-  const TRect cadre = FrameMargins();
-  const bool cadreNouveau = cadre != FCadreConnu;
-  FCadreConnu = cadre;
-  if (zone.IsEmpty() || (!cadreNouveau && Width() <= zone.Width() && Height() <= zone.Height())) return;
+  if (zone.IsEmpty()) return;
   const int largeur = std::min(Width(), zone.Width()), hauteur = std::min(Height(), zone.Height());
   const int gauche = std::clamp(Left(), zone.Left, zone.Right - largeur);
   const int haut = std::clamp(Top(), zone.Top, zone.Bottom - hauteur);
   if (gauche != Left() || haut != Top() || largeur != Width() || hauteur != Height())
     SetBounds(gauche, haut, largeur, hauteur);
-  else
-    UpdateWindowGeometry();
+}
+
+void TFormePrincipaleAdminServeur::WindowFrameChanged() {
+  // The minimum counts the frame; the window, placed again inside its
+  // bounds with the window manager's frame, stays inside the work area.
+  AjusterTailleMinimale();
 }
 
 // ---- What the window does for its active entity

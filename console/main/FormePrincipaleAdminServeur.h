@@ -184,6 +184,8 @@ class TFormePrincipaleAdminServeur
   // standard output once the window's first frame is painted (the start-up
   // measure of bench/).
   void FirstFramePainted() override;
+  // The window manager's frame known: the minimum and the place taken again with it.
+  void WindowFrameChanged() override;
 
  private:
   // While a tab frame is shown the content panel keeps at least the frame's
@@ -203,8 +205,7 @@ class TFormePrincipaleAdminServeur
   forms::TRect ZoneDeTravail() const;
   // The window at the product's minimum size, kept inside the work area.
   void PrendreTailleMinimaleProduit();
-  // Once shown, the window within the work area, frame included (its size
-  // and place taken again once a window manager's frame is known).
+  // Once shown, the window within the work area, frame included.
   void GarderDansLaZoneDeTravail();
   void CreerControles();
   void CreerMenu();
@@ -246,8 +247,6 @@ class TFormePrincipaleAdminServeur
   TypeAffichagesConfigAdminWindows FPagesAdminWindows;
   int32_t FLargeurMin = 0;
   int32_t FHauteurMin = 0;
-  // The frame the window last took its size and place with.
-  forms::TRect FCadreConnu;
   bool FBarreInitialisee = false;
   String FIdentifiantFicheDemarrer;
   bool FImageVerrouillageAffichee = false;

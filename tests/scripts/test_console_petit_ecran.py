@@ -18,6 +18,11 @@ screen less the panel, where Qt reads it). On an X server of its own
 3. On 1920 x 1080 under the window manager, the window, frame included,
    keeps the product's minimum size, 1110 x 750.
 
+The window manager frames the window a moment after it shows, with a
+frame the console learns only then (it reckons with a usual one before):
+under it, both cases wait for the frame it gives (_NET_FRAME_EXTENTS), then
+for the window to stand as expected, wherever that moment falls.
+
 The screenshots are kept in OUTPUT_FOLDER (under the build folder), a
 folder for each case.
 
@@ -141,11 +146,38 @@ class PetitEcran(ScenarioPasAPas):
         return subprocess.run(["xprop", *arguments], env=self.x.env(os.environ), capture_output=True, text=True,
                               timeout=10).stdout
 
-    def cadre(self, fenetre):
-        """The window with its window manager's frame, if any: (x, y, width, height)."""
-        gauche, droite, haut, bas = entiers(self.xprop("-id", fenetre, "_NET_FRAME_EXTENTS")) or [0, 0, 0, 0]
+    def marges(self, fenetre):
+        """The frame the window manager put around the window (left, right,
+        top, bottom), None while it has not said it."""
+        valeurs = entiers(self.xprop("-id", fenetre, "_NET_FRAME_EXTENTS"))
+        return valeurs if len(valeurs) == 4 else None
+
+    def cadre(self, fenetre, marges=(0, 0, 0, 0)):
+        """The window with that frame around it: (x, y, width, height)."""
+        gauche, droite, haut, bas = marges
         x, y, largeur, hauteur = self.geometrie(fenetre)
         return x - gauche, y - haut, largeur + gauche + droite, hauteur + haut + bas
+
+    def cadre_attendu(self, fenetre, gestionnaire, attendu, texte):
+        """The window with its frame once `attendu(cadre)` holds: the window
+        manager frames the window a moment after it shows, with a frame
+        that the console may not have reckoned with; the window then takes
+        its size and place again. Waited for: the frame the window manager
+        gives (_NET_FRAME_EXTENTS), then the console's answer to it. The
+        frame-included (x, y, width, height), or a failure that says the
+        last one seen."""
+        marges = (0, 0, 0, 0)
+        if gestionnaire:
+            marges = attendre(lambda: self.marges(fenetre), 10,
+                              lambda: f"openbox ne dit pas le cadre de la fenêtre principale ({self.echec(texte)()})")
+        vu = {}
+
+        def tenu():
+            vu["cadre"] = self.cadre(fenetre, marges)
+            return vu["cadre"] if attendu(vu["cadre"]) else None
+
+        return attendre(tenu, 10, lambda: f"la fenêtre principale, cadre compris ({marges}), reste en "
+                                          f"{vu['cadre']} ({self.echec(texte)()})")
 
     def geometrie(self, fenetre):
         """The window's area on the screen (x, y, width, height), as the X
@@ -178,13 +210,17 @@ class PetitEcran(ScenarioPasAPas):
 
     def chaque_commande_atteinte(self, gestionnaire):
         zone = self.bureau(1366, 768, gestionnaire)
-        fenetre, (gx, gy, largeur, hauteur) = self.console()
+        fenetre, _ = self.console()
+
+        def dans_la_zone(cadre):
+            cx, cy, cl, ch = cadre
+            return cx >= zone[0] and cy >= zone[1] and cx + cl <= zone[0] + zone[2] and cy + ch <= zone[1] + zone[3]
+
+        # Its title bar, menu bar and bottom within reach.
+        self.cadre_attendu(fenetre, gestionnaire, dans_la_zone, f"deborde-de-la-zone-de-travail-{zone}")
+        # Where it stands now: the clicks are placed from there.
+        gx, gy, largeur, hauteur = self.geometrie(fenetre)
         image, chemin = self.capture_stable(self.nom("fenetre-principale"), lambda i: True, 10, "")
-        cx, cy, cl, ch = self.cadre(fenetre)
-        self.assertTrue(cx >= zone[0] and cy >= zone[1] and cx + cl <= zone[0] + zone[2] and
-                        cy + ch <= zone[1] + zone[3],
-                        f"la fenêtre principale, cadre compris ({cx}, {cy}, {cl} x {ch}), déborde de la zone de "
-                        f"travail {zone} : sa barre de titre, de menus ou son bas hors d'atteinte (capture : {chemin})")
         self.assertEqual(pixel(image, 5, 768 - HAUTEUR_PANNEAU // 2), COULEUR_PANNEAU,
                          f"le panneau ne se voit pas au bas de l'écran (capture : {chemin})")
 
@@ -220,11 +256,9 @@ class PetitEcran(ScenarioPasAPas):
     def test_sur_1920_x_1080_la_fenetre_garde_sa_taille_minimale(self):
         zone = self.bureau(1920, 1080, True)
         fenetre, _ = self.console()
+        _, cy, _, ch = self.cadre_attendu(fenetre, True, lambda cadre: cadre[2:] == (1110, 750),
+                                          "pas-la-taille-minimale-1110-x-750")
         _, chemin = self.capture_stable(self.nom("fenetre-principale"), lambda i: True, 10, "")
-        cx, cy, cl, ch = self.cadre(fenetre)
-        self.assertEqual((cl, ch), (1110, 750),
-                         f"la fenêtre principale, cadre compris, n'a pas la taille minimale du produit "
-                         f"(capture : {chemin})")
         self.assertTrue(cy >= zone[1] and cy + ch <= zone[1] + zone[3],
                         f"la fenêtre principale sort de la zone de travail (capture : {chemin})")
 

@@ -17,7 +17,9 @@ form moved by the window system places its menus where it is; the main
 form, clicked or brought to the front, stays beneath the forms shown over
 it (a modeless dialog, a modal box). The last is
 run again under a window manager (openbox, Debian's), which moves windows
-itself."""
+itself; under it too, the first window of a border style, framed once it
+shows with a frame the library learns then, stands inside its form's
+bounds with that frame."""
 import os
 import subprocess
 import sys
@@ -46,6 +48,9 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.UnDoubleClicSurLaFichePrincipaleLaisseDessusLaFicheOuverteSurElle",
                      "Fenetre.LaFichePrincipaleAmeneeDevantResteSousLaBoiteModale"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
+# Alone in its program: the first window of its border style, framed with a
+# frame the library learns once the window shows.
+CADRE_APPRIS = ["Fenetre.SousUnGestionnaireLaFenetreSePlaceDansSonCadreUneFoisConnu"]
 
 
 class FenetresSurUnServeurX(unittest.TestCase):
@@ -80,6 +85,9 @@ class FenetresSurUnServeurX(unittest.TestCase):
 
     def test_sous_un_gestionnaire_de_fenetres(self):
         self.executer(SOUS_UN_GESTIONNAIRE, ["openbox", "--sm-disable"])
+
+    def test_sous_un_gestionnaire_de_fenetres_le_cadre_appris_apres_coup(self):
+        self.executer(CADRE_APPRIS, ["openbox", "--sm-disable"])
 
 
 if __name__ == "__main__":

@@ -226,6 +226,28 @@ TRect TCustomForm::FrameMargins() const {
   return FrameOfStyle(borderStyle_);
 }
 
+TRect TCustomForm::FrameForPlacing() {
+  placedFrame_ = FrameMargins();
+  return placedFrame_;
+}
+
+bool TCustomForm::CheckWindowFrame() {
+  if (Parent() || !Widget() || !Visible() || IsDestroying()) return false;
+  const TRect before = placedFrame_;
+  if (FrameMargins() == before) return false;
+  if (windowState_ == wsNormal) {
+    // The client area changed with the frame, as in a resize.
+    BoundsChanged(true);
+  } else {
+    const TRect area = qt::WidgetWindowRect(Widget());
+    const TRect f = FrameForPlacing();
+    SetBounds(area.Left - f.Left, area.Top - f.Top, area.Width() + f.Left + f.Right,
+              area.Height() + f.Top + f.Bottom);
+  }
+  WindowFrameChanged();
+  return true;
+}
+
 TSize TCustomForm::WindowSize() const {
   if (Parent()) return TWinControl::WindowSize();
   const TRect f = FrameMargins();

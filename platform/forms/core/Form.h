@@ -87,6 +87,17 @@ class TCustomForm : public TScrollingWinControl {
   // (a table the first mapped window of each style fills; 0 without a
   // window manager).
   TRect FrameMargins() const;
+  // The frame its window is placed with now (FrameMargins, noted): the
+  // window's area is the bounds less that frame.
+  TRect FrameForPlacing();
+  // The window system's frame may have changed (a window manager framed the
+  // window a moment after it showed, or framed it anew): when it differs
+  // from the one the window was placed with, the window takes its place
+  // again inside the form's bounds, frame included (the bounds asked stand:
+  // a size or place kept from a former run comes back the same), then
+  // WindowFrameChanged. Maximised or minimised, the form's bounds follow
+  // the window the system placed. True when the frame had changed.
+  bool CheckWindowFrame();
 
   // ---- Showing and closing
   void Show();
@@ -195,6 +206,9 @@ class TCustomForm : public TScrollingWinControl {
   // controls' pixels included, whether or not the form had any left to paint.
   // Called within that paint: what it starts is queued.
   virtual void FirstFramePainted() {}
+  // The window system's frame became known, or changed, while the form was
+  // shown: its window was placed again with it (CheckWindowFrame).
+  virtual void WindowFrameChanged() {}
   void CloseModal();
   void VisibleChanging() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -244,6 +258,8 @@ class TCustomForm : public TScrollingWinControl {
   bool windowEnabled_ = true;
   bool scaledToMonitor_ = false;
   bool framePainted_ = false;
+  // The frame the window was last placed with.
+  TRect placedFrame_;
   TMainMenu* menu_ = nullptr;
   int menuHot_ = -1;
   int menuPressed_ = -1;

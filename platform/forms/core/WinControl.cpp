@@ -405,7 +405,7 @@ void TWinControl::UpdateWindowGeometry() {
     // (a form's as it reckons it: until a window manager has framed the
     // window, the usual frame of its style).
     auto* form = dynamic_cast<TCustomForm*>(this);
-    const TRect f = form ? form->FrameMargins() : qt::WidgetFrameMargins(widget_);
+    const TRect f = form ? form->FrameForPlacing() : qt::WidgetFrameMargins(widget_);
     qt::SetWidgetGeometry(widget_, TRect::Bounds(Left() + f.Left, Top() + f.Top, std::max(0, Width() - f.Left - f.Right),
                                                  std::max(0, Height() - f.Top - f.Bottom)));
     return;

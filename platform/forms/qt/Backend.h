@@ -79,6 +79,9 @@ void EndPaint(WindowWidget* widget, TCanvas::Device* dc);
 TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow);
 // The frame the platform draws around a top-level window (0 when none).
 TRect WidgetFrameMargins(WindowWidget* widget);
+// A top-level window's area on the screen, its frame excluded, as the
+// window system has it.
+TRect WidgetWindowRect(WindowWidget* widget);
 // Whether the window is mapped, so that its frame is the window manager's.
 bool WidgetFrameKnown(WindowWidget* widget);
 // Whether the platform puts frames around top-level windows (not offscreen,

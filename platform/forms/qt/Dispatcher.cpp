@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -32,6 +33,11 @@
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
 #include "platform/forms/qt/WindowWidget.h"
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define NV_CADRES_XCB 1
+#endif
 
 namespace forms::qt {
 
@@ -922,9 +928,19 @@ void IndiquerTailleMinimale(WindowWidget* w, TCustomForm* form) {
   if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
 }
 
+// The frame the window manager gives a window (its _NET_FRAME_EXTENTS), come
+// a moment after the window showed or changed since: the form places its
+// window again with it, and tells the window system its minimum again.
+void FollowWindowFrame(WindowWidget* w, TCustomForm* form) {
+  if (form->CheckWindowFrame()) IndiquerTailleMinimale(w, form);
+}
+
 void HandleTopLevel(WindowWidget* w, QEvent* e) {
   auto* form = dynamic_cast<TCustomForm*>(w->Control());
   if (!form || form->Parent()) return;
+  // What the window system moved or resized it by may come with its frame.
+  if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && !SettingWidgetGeometry())
+    FollowWindowFrame(w, form);
   switch (e->type()) {
     case QEvent::Show: IndiquerTailleMinimale(w, form); break;
     case QEvent::Resize: {
@@ -1039,8 +1055,54 @@ void DeliverHeldInputsLater() {
       Qt::QueuedConnection);
 }
 
-Dispatcher::Dispatcher() = default;
-Dispatcher::~Dispatcher() = default;
+#ifdef NV_CADRES_XCB
+// A window manager tells the frame it puts around a window in a property of
+// that window (_NET_FRAME_EXTENTS), often once the window is mapped and
+// placed, and no event of Qt's follows it (Qt only notes that its frame is
+// to be read again): a property of one of our top-level windows changed,
+// its form checks its frame once Qt has handled that change.
+class FrameExtentsWatch : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* w = dynamic_cast<WindowWidget*>(top);
+      if (!w || w->internalWinId() != notify->window) continue;
+      QMetaObject::invokeMethod(
+          w,
+          [w] {
+            QtLoopBackend::CallbackScope scope;
+            try {
+              if (auto* form = dynamic_cast<TCustomForm*>(w->Control()); form && !form->Parent())
+                FollowWindowFrame(w, form);
+            } catch (...) {
+              HandleError();
+            }
+          },
+          Qt::QueuedConnection);
+      break;
+    }
+    return false;
+  }
+};
+#endif
+
+Dispatcher::Dispatcher() {
+#ifdef NV_CADRES_XCB
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    frameWatch_ = std::make_unique<FrameExtentsWatch>();
+    QCoreApplication::instance()->installNativeEventFilter(frameWatch_.get());
+  }
+#endif
+}
+
+Dispatcher::~Dispatcher() {
+  if (frameWatch_)
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(frameWatch_.get());
+}
 
 bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
   QtLoopBackend::CallbackScope scope;

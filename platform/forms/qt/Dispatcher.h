@@ -25,10 +25,14 @@
 //   a local loop (an in-place editor's Return, see core/TypeAhead.h) wait
 //   for the loop's next pass: they reach what comes once that loop returned.
 // - A top-level window the window system moves or resizes moves or resizes its form.
+// - A top-level window whose frame the window manager gives (or changes)
+//   once it has shown is placed again inside its form's bounds with it.
 // Every call into the layer catches exceptions: Qt never sees one.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <memory>
 
 namespace forms::qt {
 
@@ -37,6 +41,10 @@ class Dispatcher : public QObject {
   Dispatcher();
   ~Dispatcher() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The window manager's word on our windows' frames (X11).
+  std::unique_ptr<QAbstractNativeEventFilter> frameWatch_;
 };
 
 // The virtual key of a Qt key (0 when none), keypad keys through the keypad modifier.

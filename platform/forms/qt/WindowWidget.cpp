@@ -464,6 +464,12 @@ TRect WidgetFrameMargins(WindowWidget* widget) {
   return TRect{m.left(), m.top(), m.right(), m.bottom()};
 }
 
+TRect WidgetWindowRect(WindowWidget* widget) {
+  if (!widget) return {};
+  const QRect r = widget->geometry();
+  return TRect::Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
 void ApplyThemePalette() {
   if (!QApplication::instance()) return;
   QPalette p;

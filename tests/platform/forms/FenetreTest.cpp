@@ -694,6 +694,47 @@ TEST(Fenetre, UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre) {
   EXPECT_EQ(fiche.ClientToScreen({0, 0}).X - fiche.Left(), fiche.FrameMargins().Left);
 }
 
+// Under a window manager (the CTest entry runs it under openbox, alone in
+// its program: the first window of its border style), a form's window is
+// framed a moment after it shows, with a frame the library learns only then
+// (it placed the window with the usual frame of its style). Once that frame
+// is known the window stands inside the form's bounds with it, the bounds
+// asked kept (a place and size kept from a former run come back the same),
+// and the client area is the window's: a panel along the bottom shows
+// whole. Nothing else happens to the form meanwhile.
+TEST(Fenetre, SousUnGestionnaireLaFenetreSePlaceDansSonCadreUneFoisConnu) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(60, 80, 700, 520);
+  auto* bas = new TPanel(&fiche);
+  bas->SetParent(&fiche);
+  bas->SetHeight(40);
+  bas->SetAlign(alBottom);
+  fiche.Show();
+  const TRect suppose = fiche.FrameMargins();
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  PomperJusqua([&] { return !w->frameMargins().isNull(); });
+  const QMargins m = w->frameMargins();
+  ASSERT_FALSE(m.isNull()) << "the window manager never framed the window";
+  const TRect cadre{m.left(), m.top(), m.right(), m.bottom()};
+  ASSERT_NE(suppose, cadre) << "the window manager's frame is the one the library reckoned with: nothing to see";
+  const TRect attendu =
+      TRect::Bounds(60 + cadre.Left, 80 + cadre.Top, 700 - cadre.Left - cadre.Right, 520 - cadre.Top - cadre.Bottom);
+  auto fenetre = [w] { return TRect::Bounds(w->x(), w->y(), w->width(), w->height()); };
+  PomperJusqua([&] { return fenetre() == attendu; });
+  EXPECT_EQ(fenetre(), attendu) << "the window kept the place and size reckoned with the usual frame";
+  EXPECT_EQ(fiche.FrameMargins(), cadre);
+  EXPECT_EQ(fiche.BoundsRect(), TRect::Bounds(60, 80, 700, 520));
+  EXPECT_EQ(fiche.ClientWidth(), w->width());
+  EXPECT_EQ(fiche.ClientHeight(), w->height());
+  QWidget* panneau = qt::WidgetOf(bas);
+  ASSERT_NE(panneau, nullptr);
+  EXPECT_EQ(panneau->geometry().bottom() + 1, w->height()) << "the bottom panel is cut or off its edge";
+  EXPECT_EQ(bas->Top() + bas->Height(), fiche.ClientHeight());
+}
+
 // The system keeps every form above the main form, whose window owns
 // theirs: a double click on the main form activates it and leaves a form
 // shown over it (a modeless dialog, whether the main form is its popup
