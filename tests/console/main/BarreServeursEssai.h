@@ -168,7 +168,9 @@ class TEntiteRacineBarreEssai : public TEntiteAdministrable {
   bool Deverrouiller() override { return true; }
 };
 
-// Notes every change of the active entity as "old>new" (names, "-" for none).
+// Notes every change of the active entity as "old>new" (names, "-" for none);
+// `Pendant`, when given, looks at the screens while the change is told (as
+// a modal box opened then would show them).
 class TAbonneActifEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneGestionServeursAdministres> {
  public:
   TAbonneActifEssai() : TAvecInterfaces(true) {}
@@ -179,9 +181,11 @@ class TAbonneActifEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneGest
     auto nom = [](TEntiteAdministrable* e) { return e ? e->Nom() : String(u"-"); };
     Changements.push_back(nom(AAncienne) + u">" + nom(ANouvelle));
     Deverrouiller = ADeverrouiller;
+    if (Pendant) Pendant(ANouvelle);
   }
   std::vector<String> Changements;
   bool Deverrouiller = false;
+  std::function<void(TEntiteAdministrable*)> Pendant;
 };
 
 struct ServeurBarre {
