@@ -1,6 +1,7 @@
 // The server bar on a real offscreen form over a real set of administered
 // servers: order by name, the first tile's place without a root tile, the
-// scroll arrows, selection by click and by the set, hovering, and the tile's
+// scroll arrows, selection by click and by the set (the chosen tile in place
+// when the set tells it, a resize while it does), hovering, and the tile's
 // pop-up actions (renaming hidden on request, a local server removed only
 // while it does not answer, the shield of a removal that needs rights).
 #include <gtest/gtest.h>
@@ -279,7 +280,9 @@ TEST_F(BarreServeursEssai, LaTuileChoisieEstEnPlaceQuandLeChangementEstAnnonce) 
     return Barre->Tuile(AEntite->IdentifiantUnique());
   };
   // What the bar shows of a tile: a point of its background, away from its texts.
-  auto fond = [](const QImage& AImage, TControl* ATuile) { return AImage.pixel(ATuile->Left() + 2, ATuile->Top() + 2); };
+  auto fond = [](const QImage& AImage, TControl* ATuile) {
+    return AImage.pixel(ATuile->Left() + 2, ATuile->Top() + 2);
+  };
   Abonne->Pendant = [&](TEntiteAdministrable* ANouvelle) {
     TCustomControleServeurAdministrable* t = ANouvelle ? tuileDe(ANouvelle) : nullptr;
     ASSERT_NE(t, nullptr);
