@@ -410,7 +410,7 @@ void TBarreServeursAdministrables::InitialiserBarre(const TJeuxCouleurs& AJeuxCo
     FTuileRacine->LabelNom()->SetCaption(racine->Nom());
     FTuileRacine->SetHint(u"");
     FTuileRacine->DisposerContenuTuile();
-    if (serveurs.empty()) SelectionnerTuile(FTuileRacine, true);
+    // Without servers the layout chooses it, once it is in its place.
   }
   FServeurs->GetAbonnes().Abonner(static_cast<IAbonneGestionServeursAdministres*>(this));
   for (TGestionServeurAdministreSignale* serveur : serveurs) CreerTuileServeur(serveur);
@@ -446,8 +446,11 @@ std::vector<TControleServeurAdministrable*> TBarreServeursAdministrables::Tuiles
 
 void TBarreServeursAdministrables::SurAjoutServeur(TGestionServeurAdministreSignale* AEntite) {
   if (!AEntite) return;
-  SelectionnerTuile(CreerTuileServeur(AEntite), true);
+  // Laid out before the set tells the change: the change may ask the
+  // server's login, a modal box under which the tile must show, chosen.
+  const TChangementSelection changement = MarquerSelection(CreerTuileServeur(AEntite));
   DisposerTuiles();
+  NotifierSelection(changement);
 }
 
 void TBarreServeursAdministrables::SurSuppressionServeur(TGestionServeurAdministreSignale* AEntite) {
@@ -471,23 +474,42 @@ void TBarreServeursAdministrables::ActualiserTuile(const String& AIdentifiant) {
 }
 
 void TBarreServeursAdministrables::SelectionnerTuile(TCustomControleServeurAdministrable* ATuile, bool ANotifier) {
+  const TChangementSelection changement = MarquerSelection(ATuile);
+  if (ANotifier) NotifierSelection(changement);
+}
+
+TBarreServeursAdministrables::TChangementSelection TBarreServeursAdministrables::MarquerSelection(
+    TCustomControleServeurAdministrable* ATuile) {
   std::vector<TCustomControleServeurAdministrable*> tuiles;
   for (const auto& [identifiant, tuile] : FTuiles) tuiles.push_back(tuile.get());
   if (FTuileRacine) tuiles.push_back(FTuileRacine);
-  TEntiteAdministrable* avant = nullptr;
-  TEntiteAdministrable* apres = nullptr;
+  TChangementSelection changement;
   for (TCustomControleServeurAdministrable* tuile : tuiles) {
-    if (tuile->Selectionne()) avant = tuile->Entite();
+    if (tuile->Selectionne()) changement.avant = tuile->Entite();
     tuile->SetSelectionne(tuile == ATuile);
-    if (tuile->Selectionne()) apres = tuile->Entite();
+    if (tuile->Selectionne()) changement.apres = tuile->Entite();
   }
-  if (ANotifier && FServeurs) FServeurs->NotifierChangementServeurActif(avant, apres, true);
+  return changement;
+}
+
+void TBarreServeursAdministrables::NotifierSelection(const TChangementSelection& AChangement) {
+  if (FServeurs) FServeurs->NotifierChangementServeurActif(AChangement.avant, AChangement.apres, true);
 }
 
 void TBarreServeursAdministrables::DisposerTuiles() {
   // A layout moves tiles, which resizes nothing of the bar; but a tile's
   // notification may arrive while one runs.
-  if (FDisposition) return;
+  if (FDisposition || PlacerTuiles()) return;
+  // Told once the layout is over: the change may open a modal box (the
+  // server's login), under which a resize must lay the bar out again.
+  const std::vector<TControleServeurAdministrable*> tuiles = TuilesTriees();
+  if (!tuiles.empty())
+    SelectionnerTuile(tuiles.front(), true);
+  else if (FTuileRacine)
+    SelectionnerTuile(FTuileRacine, true);
+}
+
+bool TBarreServeursAdministrables::PlacerTuiles() {
   FDisposition = true;
   struct Fin {
     bool& drapeau;
@@ -545,12 +567,7 @@ void TBarreServeursAdministrables::DisposerTuiles() {
   }
   FFlecheHaut->SetEnabled(FDecalage > 0);
   FFlecheBas->SetEnabled(dernierAffiche < static_cast<int>(tuiles.size()) - 1);
-  if (!uneSelectionnee) {
-    if (!tuiles.empty())
-      SelectionnerTuile(tuiles.front(), true);
-    else if (FTuileRacine)
-      SelectionnerTuile(FTuileRacine, true);
-  }
+  return uneSelectionnee;
 }
 
 void TBarreServeursAdministrables::CliquerFleche(TObject* ASender) {

@@ -173,7 +173,8 @@ class TBarreServeursAdministrables
 
   // Refreshes the tile of that server, when there is one.
   void ActualiserTuile(const String& AIdentifiant);
-  // Places the tiles and the arrows (see the algorithm in the source).
+  // Places the tiles and the arrows (see the algorithm in the source); when
+  // no tile is selected then, selects the first with notification.
   void DisposerTuiles();
   // Selects that tile only; with `ANotifier` the set tells every subscriber
   // that the active entity changed.
@@ -199,6 +200,15 @@ class TBarreServeursAdministrables
 
  private:
   TControleServeurAdministrable* CreerTuileServeur(TGestionServeurAdministreSignale* AServeur);
+  // The entities of the tiles selected before and after.
+  struct TChangementSelection {
+    TEntiteAdministrable* avant = nullptr;
+    TEntiteAdministrable* apres = nullptr;
+  };
+  TChangementSelection MarquerSelection(TCustomControleServeurAdministrable* ATuile);
+  void NotifierSelection(const TChangementSelection& AChangement);
+  // The layout itself; true when a tile is selected.
+  bool PlacerTuiles();
   void CliquerFleche(forms::TObject* ASender);
   void PreparerBouclier();
 

@@ -112,18 +112,14 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
     if (ADeverrouiller && entite->Verrouille()) {
       // A server chosen before it answered (a console starting on a busy
       // machine) is asked its login once it answers: see ActualiserEtatEntite.
-      auto* fenetre = dynamic_cast<forms::TCustomForm*>(Owner());
       if (!entite->EstAccessible())
         FDeverrouillageEnAttente = entite;
-      else if (fenetre && fenetre->FormState().Contains(forms::fsShowing) && FTraitements)
-        // The window's first display chose the tile: the login comes once
-        // the window is on the screen, over it, not on an empty screen.
+      else if (FTraitements)
+        // The login is a modal box: it comes once the change is over, for
+        // this window (its title buttons, below) and for the set's other
+        // subscribers (the bar), and once the window's first display has put
+        // the window on the screen.
         FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(entite), true);
-      else if (entite->Deverrouiller() && entite->Verrouillage())
-        // The entity clears its own flag before it tells the console's lock,
-        // which then tells the screens nothing: they are told here, or the
-        // lock picture and a closed padlock would stay on an open console.
-        entite->Verrouillage()->AppliquerVerrouille(false);
     }
   } else {
     ActualiserTitre();

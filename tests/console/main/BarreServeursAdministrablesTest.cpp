@@ -1,6 +1,7 @@
 // The server bar on a real offscreen form over a real set of administered
 // servers: order by name, the first tile's place without a root tile, the
-// scroll arrows, selection by click and by the set, hovering, and the tile's
+// scroll arrows, selection by click and by the set (the chosen tile in place
+// when the set tells it, a resize while it does), hovering, and the tile's
 // pop-up actions (renaming hidden on request, a local server removed only
 // while it does not answer, the shield of a removal that needs rights).
 #include <gtest/gtest.h>
@@ -258,6 +259,85 @@ TEST_F(BarreServeursEssai, SelectionParLeJeuEtParAjout) {
   EXPECT_TRUE(Barre->Tuile(u"SW2")->Selectionne());
   EXPECT_EQ(Abonne->Changements, (std::vector<String>{u"->Deux"}));
   EXPECT_EQ(Ecrans->Messages.size(), 0u) << "sans confirmation";
+}
+
+// The change of active server the bar tells may open a modal box over the
+// window (the chosen server's login): the bar is laid out before, and shows
+// the chosen tile at its place, selected, as it stays once the change is
+// over: the root tile chosen at the start, a server added (alone, then before
+// the others by name).
+TEST_F(BarreServeursEssai, LaTuileChoisieEstEnPlaceQuandLeChangementEstAnnonce) {
+  struct Vu {
+    TCustomControleServeurAdministrable* tuile;
+    bool visible;
+    bool choisie;
+    TRect place;
+    QRgb couleur;
+  };
+  std::vector<Vu> vus;
+  auto tuileDe = [this](TEntiteAdministrable* AEntite) -> TCustomControleServeurAdministrable* {
+    if (Barre->TuileRacine() && Barre->TuileRacine()->Entite() == AEntite) return Barre->TuileRacine();
+    return Barre->Tuile(AEntite->IdentifiantUnique());
+  };
+  // What the bar shows of a tile: a point of its background, away from its texts.
+  auto fond = [](const QImage& AImage, TControl* ATuile) {
+    return AImage.pixel(ATuile->Left() + 2, ATuile->Top() + 2);
+  };
+  Abonne->Pendant = [&](TEntiteAdministrable* ANouvelle) {
+    TCustomControleServeurAdministrable* t = ANouvelle ? tuileDe(ANouvelle) : nullptr;
+    ASSERT_NE(t, nullptr);
+    vus.push_back({t, t->Visible(), t->Selectionne(), t->BoundsRect(), fond(qt::Capture(Barre), t)});
+  };
+  auto verifier = [&](const char* AEtape) {
+    SCOPED_TRACE(AEtape);
+    essai_forms::Pomper();
+    ASSERT_EQ(vus.size(), 1u);
+    const Vu& vu = vus.front();
+    EXPECT_TRUE(vu.visible) << "la tuile choisie n'est pas affichée pendant l'annonce";
+    EXPECT_TRUE(vu.choisie);
+    EXPECT_TRUE(vu.tuile->Visible() && vu.tuile->Selectionne());
+    EXPECT_EQ(vu.place, vu.tuile->BoundsRect()) << "la tuile n'est pas encore à sa place pendant l'annonce";
+    EXPECT_EQ(vu.couleur, fond(qt::Capture(Barre), vu.tuile)) << "la barre n'est pas dessinée comme après";
+    EXPECT_EQ(QColor(vu.couleur), qt::MapColor(kCouleurFond)) << "pas le fond d'une tuile choisie";
+    vus.clear();
+  };
+
+  CreerServeurs({}, u"Liste des serveurs");
+  MontrerBarre(120, 600, false, 30);
+  verifier("la racine au départ");
+
+  EcrireFichierLocal({{u"SW1", u"Un"}});
+  Serveurs->Recharger(false);
+  verifier("un serveur ajouté");
+
+  EcrireFichierLocal({{u"SW1", u"Un"}, {u"SW0", u"Aaa"}});
+  Serveurs->Recharger(false);
+  verifier("un serveur ajouté avant l'autre");
+  EXPECT_EQ(NomsAffiches(), (std::vector<String>{u"Aaa", u"Un"}));
+}
+
+// The bar chooses a tile itself once its chosen one goes; a resize while
+// that change is told (under the login box it may open) lays the bar out
+// for its new size.
+TEST_F(BarreServeursEssai, UnRedimensionnementPendantLeChangementDisposeLaBarre) {
+  CreerServeurs(ServeursNumerotes(6));
+  MontrerBarre(120, 1000);
+  ASSERT_FALSE(Barre->FlecheBas()->Visible());
+  ASSERT_TRUE(Barre->Tuile(u"SW0")->Selectionne());
+  bool redimensionne = false;
+  Abonne->Pendant = [&](TEntiteAdministrable*) {
+    if (redimensionne) return;
+    redimensionne = true;
+    Fiche->SetClientHeight(420);
+  };
+  Serveurs->SupprimerServeur(Entite(u"SW0"), false);
+  essai_forms::Pomper();
+  ASSERT_TRUE(redimensionne);
+  EXPECT_TRUE(Barre->Tuile(u"SW1")->Selectionne());
+  EXPECT_EQ(Barre->Height(), 420);
+  EXPECT_TRUE(Barre->FlecheBas()->Visible()) << "la barre n'est pas disposée pour sa nouvelle hauteur";
+  for (TControleServeurAdministrable* t : Barre->TuilesTriees())
+    if (t->Visible()) EXPECT_LE(t->Top() + t->Height(), Barre->Height()) << ToUtf8(t->LabelNom()->Caption());
 }
 
 TEST_F(BarreServeursEssai, SurvolEnGrasJusquALaSortie) {

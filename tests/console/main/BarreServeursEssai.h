@@ -67,10 +67,12 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
     Messages.push_back(ATexte);
     return kReponseOui;
   }
-  // The logins typed, in turn; none left is "Annuler".
+  // The logins typed, in turn; none left is "Annuler". `PendantLogin`
+  // looks at the screens while the box would show.
   bool SaisirLogin(const String&, const TypeLoginChiffre&, TypeLoginChiffre& ALogin,
                    TypeMotDePasseChiffre& AMotDePasse) override {
     ++DemandesLogin;
+    if (PendantLogin) PendantLogin();
     if (Saisies.empty()) return false;
     ALogin = TypeLoginChiffre::Create(Saisies.front().first);
     AMotDePasse = TypeMotDePasseChiffre::Create(Saisies.front().second);
@@ -99,6 +101,7 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
   std::vector<String> Messages;
   std::vector<std::pair<String, String>> Saisies;
   int DemandesLogin = 0;
+  std::function<void()> PendantLogin;
 };
 
 // A test entity whose state is the test's when it sets one (its connection
@@ -136,10 +139,15 @@ class TFabriqueBarreEssai : public TAvecInterfaces<TObjetInterfacable, IInstanci
         FAttente(std::move(AAttente)) {}
   TGestionServeurAdministreSignale* Creer(const RefPtr<IInstanciateurPointDAttache>& AInstanciateur,
                                           const String& AIdentifiant) override {
-    return NewObject<TEntiteBarreEssai>(AInstanciateur, AIdentifiant, FVerrou, FTraitements, FConsole,
-                                        RefPtr<IGestionMiseAJourConsole>(New<TMiseAJourBarreEssai>()), false,
-                                        u"IconeServeurBarre", u"IconeServeurBarre64", GANV_ServiceWeb, FAttente);
+    auto* entite = NewObject<TEntiteBarreEssai>(AInstanciateur, AIdentifiant, FVerrou, FTraitements, FConsole,
+                                                RefPtr<IGestionMiseAJourConsole>(New<TMiseAJourBarreEssai>()), false,
+                                                u"IconeServeurBarre", u"IconeServeurBarre64", GANV_ServiceWeb,
+                                                FAttente);
+    if (ApresCreation) ApresCreation(entite);
+    return entite;
   }
+  // What follows each entity's making, before the set tells of it.
+  std::function<void(TEntiteBarreEssai*)> ApresCreation;
 
  private:
   RefPtr<IInformationApplication> FConsole;
@@ -168,7 +176,9 @@ class TEntiteRacineBarreEssai : public TEntiteAdministrable {
   bool Deverrouiller() override { return true; }
 };
 
-// Notes every change of the active entity as "old>new" (names, "-" for none).
+// Notes every change of the active entity as "old>new" (names, "-" for none);
+// `Pendant`, when given, looks at the screens while the change is told (as
+// a modal box opened then would show them).
 class TAbonneActifEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneGestionServeursAdministres> {
  public:
   TAbonneActifEssai() : TAvecInterfaces(true) {}
@@ -179,9 +189,11 @@ class TAbonneActifEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneGest
     auto nom = [](TEntiteAdministrable* e) { return e ? e->Nom() : String(u"-"); };
     Changements.push_back(nom(AAncienne) + u">" + nom(ANouvelle));
     Deverrouiller = ADeverrouiller;
+    if (Pendant) Pendant(ANouvelle);
   }
   std::vector<String> Changements;
   bool Deverrouiller = false;
+  std::function<void(TEntiteAdministrable*)> Pendant;
 };
 
 struct ServeurBarre {

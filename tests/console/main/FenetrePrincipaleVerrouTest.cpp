@@ -2,7 +2,8 @@
 // lock of the screens over the set's entities (its button, its picture over
 // the content, the start button on it, the frame going while locked and an
 // edit in progress putting the rest off to the main loop); the internal-use
-// menu; the distribution country's flag; the product's picture; the shield
+// menu; the login of a server added that already answers, asked under its
+// tile; the distribution country's flag; the product's picture; the shield
 // on "Ajouter un serveur"; the icon in the notification area; the option that
 // forces the bar; the "Ajouter un serveur" dialog for a remote server;
 // screenshots of the locked window at 96 and 144 PPI.
@@ -143,6 +144,19 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
     Fenetre->Show();
     essai_forms::Pomper();
     return Fenetre.get();
+  }
+
+  // Serves the connections, the window's events and the treatments until
+  // `AFin` holds; false when it did not within `ADelai` ms.
+  bool Servir(const std::function<bool()>& AFin, int64_t ADelai = 30000) {
+    return nvtest::AttendreServices(
+        Attente.get(),
+        [&] {
+          essai_forms::Pomper();
+          while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
+          return AFin();
+        },
+        ADelai);
   }
 
   // Two servers, the first in service and made active by a click on its tile.
@@ -326,8 +340,8 @@ TEST_F(FenetrePrincipaleVerrouTest, UneTuileNonVerrouilleeNeGardePasLImageDuVerr
 // A server that refuses the login three times: the entity stays locked and
 // the window says so (the lock picture over the content, the padlock
 // closed) instead of an empty panel; the padlock asks the login again. The
-// server answers before its tile is chosen (the login is asked at once,
-// while the active entity changes) or after (asked once it answers). The
+// server answers before its tile is chosen (the login is asked as soon as
+// the active entity has changed) or after (asked once it answers). The
 // root entity, open before, stays open: the refusals lock the server chosen.
 class TroisLoginsRefuses : public FenetrePrincipaleVerrouTest, public ::testing::WithParamInterface<bool> {};
 
@@ -357,31 +371,21 @@ TEST_P(TroisLoginsRefuses, MontrentLeVerrouEtLeCadenasRedemande) {
   const TypePersonnalisationAffichage affichage = AffichageVerrou();
   MontrerFenetre(&affichage);
   TEntiteBarreEssai* entite = Entite(u"SW1");
-  auto servir = [&](const std::function<bool()>& AFin, int64_t ADelai = 30000) {
-    return nvtest::AttendreServices(
-        Attente.get(),
-        [&] {
-          essai_forms::Pomper();
-          while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
-          return AFin();
-        },
-        ADelai);
-  };
   TEntiteAdministrable* racine = Serveurs->GetEntiteRacine();
   essai_forms::Cliquer(Fenetre->Barre()->TuileRacine(), 3, 3);
   essai_forms::Pomper();
   ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), racine);
   VerrouIU->SetVerrouille(false);
   ASSERT_FALSE(racine->Verrouille());
-  if (connecteAvantLeChoix) ASSERT_TRUE(servir([&] { return entite->EstConnecte(); }));
+  if (connecteAvantLeChoix) ASSERT_TRUE(Servir([&] { return entite->EstConnecte(); }));
 
   // Chosen, its login is asked once it answers: three wrong passwords.
   Ecrans->Saisies = {{u"admin", u"faux1"}, {u"admin", u"faux2"}, {u"admin", u"faux3"}};
   essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
-  ASSERT_TRUE(servir([&] { return Ecrans->DemandesLogin >= 3; }))
+  ASSERT_TRUE(Servir([&] { return Ecrans->DemandesLogin >= 3; }))
       << Ecrans->DemandesLogin << (entite->EstConnecte() ? " connecté " : " non connecté ")
       << ToUtf8(entite->DerniereErreur());
-  servir([] { return false; }, 300);  // what follows the refusals, and no fourth login
+  Servir([] { return false; }, 300);  // what follows the refusals, and no fourth login
   ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), entite);
   EXPECT_EQ(Ecrans->DemandesLogin, 3);
   EXPECT_TRUE(entite->Verrouille());
@@ -413,6 +417,53 @@ INSTANTIATE_TEST_SUITE_P(FenetrePrincipaleVerrouTest, TroisLoginsRefuses, ::test
                          [](const ::testing::TestParamInfo<bool>& AInfo) {
                            return AInfo.param ? "ConnecteAvantLeChoix" : "ConnecteApresLeChoix";
                          });
+
+// A server added that already answers when the bar hears of it (its entity
+// connected while it was made: the console's wait serves the connections,
+// and a loaded machine lets them through then): its login is asked with its
+// tile in the bar, laid out under the root tile, chosen, as a person sees
+// the bar under the login box.
+TEST_F(FenetrePrincipaleVerrouTest, LeLoginDUnServeurAjouteQuiRepondDejaMontreSaTuile) {
+  RecenserInterfaceDistante<IServiceControleServeurEssai>();
+  nvtest::TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  PublierCacheImages();
+  CreerServeurs({{u"SW2", u"Administration"}}, u"Liste des serveurs");
+  MontrerFenetre();
+  TBarreServeursAdministrables* barre = Fenetre->Barre();
+  TControleInstanciateurServeur* racine = barre->TuileRacine();
+  ASSERT_NE(racine, nullptr);
+  Fabrique->ApresCreation = [this](TEntiteBarreEssai* AEntite) {
+    ASSERT_TRUE(nvtest::AttendreServices(Attente.get(), [&] {
+      essai_forms::Pomper();
+      return AEntite->EstConnecte();
+    }));
+  };
+  bool vu = false;
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  Ecrans->PendantLogin = [&] {
+    vu = true;
+    TControleServeurAdministrable* tuile = barre->Tuile(u"SW1");
+    ASSERT_NE(tuile, nullptr) << "pas de tuile pour le serveur ajouté";
+    EXPECT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW1"));
+    EXPECT_TRUE(tuile->Visible()) << "la tuile du serveur ajouté n'est pas affichée pendant son login";
+    EXPECT_TRUE(tuile->Selectionne());
+    EXPECT_GE(tuile->Top(), racine->Top() + racine->Height());
+    EXPECT_LE(tuile->Top() + tuile->Height(), barre->Height());
+    const QImage image = qt::Capture(barre);
+    EXPECT_EQ(QColor(image.pixel(tuile->Left() + 2, tuile->Top() + 2)), qt::MapColor(kCouleurFond))
+        << "la barre ne montre pas la tuile choisie";
+  };
+  EcrireFichierLocal({{u"SW2", u"Administration"}, {u"SW1", u"Pédagogie", serveur.Tube(), serveur.Guid()}});
+  Serveurs->Recharger(false);
+  ASSERT_TRUE(Servir([&] { return Ecrans->DemandesLogin >= 1; }));
+  EXPECT_TRUE(vu);
+  EXPECT_EQ(Ecrans->DemandesLogin, 1);
+  EXPECT_FALSE(Entite(u"SW1")->Verrouille());
+  Ecrans->PendantLogin = nullptr;
+  Fabrique->ApresCreation = nullptr;
+}
 
 TEST_F(FenetrePrincipaleVerrouTest, SansBoutonVerrouNiIdentifiantLImageSeuleOuRien) {
   essai_images::RessourcesEssai ressources(RessourcesVerrou());

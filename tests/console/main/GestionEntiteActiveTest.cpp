@@ -3,7 +3,8 @@
 // content panel's states (the tab's frame, the caption of a locked entity or
 // of a tab without frame, nothing when the frame fails, the centred
 // explanation while unreachable); the switch to an entity and back to none;
-// the demand actions (one pending bar refresh however many are asked, the
+// the login of an entity chosen, asked once the change is over; the demand
+// actions (one pending bar refresh however many are asked, the
 // switch to a server through the set's subscribers); the periodic refresh's
 // installation error; the hint and the link of the explanation.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/locale/Locale.h"
 #include "tests/console/ConsoleEssai.h"
+#include "tests/console/main/BarreServeursEssai.h"
 #include "tests/console/main/OngletsEntiteEssai.h"
 #include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -363,6 +365,36 @@ TEST_F(GestionEntiteActiveTest, LeLoginDUnServeurChoisiAvantSaReponseEstDemandeQ
     gestion->SurChangementServeurActif(gestion->EntiteActive(), nullptr, false);
     ExecuterTraitements();
   }
+}
+
+// A server that answers when it is chosen: its login, a modal box, comes
+// once the change of active entity is over, for the window (its title
+// buttons laid out for it) and for the subscribers of the set told after the
+// window (the server bar), not from inside that change; once.
+TEST_F(GestionEntiteActiveTest, LeLoginDUnServeurQuiRepondVientApresLeChangement) {
+  CreerServeurs({u"Alpha"});
+  CreerFenetre();
+  TServiceWebOngletsEssai* entite = Serveur(0);
+  entite->Accessibilite = 1;
+  ASSERT_TRUE(entite->Verrouille());
+  RefPtr<essai_barre::TAbonneActifEssai> suivant = New<essai_barre::TAbonneActifEssai>();
+  serveurs->GetAbonnes().Abonner(suivant.get());
+  int arrangements = -1;
+  size_t changementsVus = 0;
+  entite->AuDeverrouillage = [&] {
+    arrangements = fenetre.Arrangements;
+    changementsVus = suivant->Changements.size();
+  };
+  serveurs->NotifierChangementServeurActif(nullptr, entite, true);
+  const int arrangementsDuChangement = fenetre.Arrangements;
+  EXPECT_EQ(entite->Deverrouillages, 0) << "le login est demandé pendant le changement";
+  ExecuterTraitements();
+  EXPECT_EQ(entite->Deverrouillages, 1);
+  EXPECT_GE(arrangements, arrangementsDuChangement) << "les boutons du titre ne sont pas disposés pendant le login";
+  EXPECT_EQ(changementsVus, 1u) << "l'abonné suivant n'est pas informé pendant le login";
+  EXPECT_FALSE(entite->Verrouille());
+  serveurs->GetAbonnes().Desabonner(suivant.get());
+  gestion->SurChangementServeurActif(entite, nullptr, false);
 }
 
 TEST_F(GestionEntiteActiveTest, ChangerDEntitePuisNAvoirPlusRienEfface) {

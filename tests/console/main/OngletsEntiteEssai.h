@@ -4,6 +4,7 @@
 // main window's own part as a journal of what it was asked.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,9 +22,11 @@ namespace essai_main {
 class TServiceWebOngletsEssai : public TGestionServeurAdministreServiceWebTS {
  public:
   using TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS;
-  // The login, as the user answers it.
+  // The login, as the user answers it; `AuDeverrouillage` looks at the
+  // screens while it is asked.
   bool Deverrouiller() override {
     ++Deverrouillages;
+    if (AuDeverrouillage) AuDeverrouillage();
     if (ReponseDeverrouillage) FVerrouille = false;
     return ReponseDeverrouillage;
   }
@@ -34,6 +37,7 @@ class TServiceWebOngletsEssai : public TGestionServeurAdministreServiceWebTS {
   int Deverrouillages = 0;
   bool ReponseDeverrouillage = true;
   int Accessibilite = -1;
+  std::function<void()> AuDeverrouillage;
 
  protected:
   uint32_t EtatServiceWindows() override { return 0; }
