@@ -534,7 +534,14 @@ void TPeintreCellules::DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int AR
       } else if (ARow < FGrille.FixedRows()) {
         FGrille.AppliquerPoliceTitre();
         DrawTitleCell(ACol, ARow, R, AState);
-        if (ACol == ADrawInfo.LastVisibleCol && FGrille.Options().Contains(goColSizing) && ACol >= FGrille.FixedCols()) {
+        // The last column's edge is drawn only where the mouse may size it: the panel may refuse.
+        bool redimensionnable = false;
+        if (ACol == ADrawInfo.LastVisibleCol && FGrille.Options().Contains(goColSizing)) {
+          redimensionnable = ACol >= FGrille.FixedCols();
+          if (IListeParente* parente = FGrille.ListeParente())
+            parente->AutoriserChangerTailleColonne(ACol, redimensionnable);
+        }
+        if (redimensionnable) {
           TCanvas& c = Canevas();
           c.Pen().Color = CouleurLignes();
           c.Pen().Width = 1;
