@@ -26,6 +26,8 @@ class IPeintreCellules {
   // ==== End of copy
   // ==== Mouse input: the documents of the HTML cells of the last paint, in the order painted.
   virtual std::vector<THtmlDocument*> DocumentsHtmlPeints() const { return {}; }
+  // The text of the hint zone of the last paint under a client point (empty: none).
+  virtual String TexteZoneHint(const forms::TPoint& /*p*/) const { return String(); }
   // ==== End of mouse input
 };
 

@@ -234,6 +234,17 @@ void TPeintreCellules::AjouterZoneHint(StringView ATexte, const TRect& ARect, bo
   FIndicesDessin.push_back(TypeDrawHint::CreateHint(ATexte, ARect, APicto));
 }
 
+String TPeintreCellules::TexteZoneHint(const forms::TPoint& P) const {
+  // A pictogram inside a cell wins over the cell's own hint, recorded after it.
+  const TypeDrawHint* zone = nullptr;
+  for (auto it = FIndicesDessin.rbegin(); it != FIndicesDessin.rend(); ++it) {
+    if (!it->FRect.Contains(P)) continue;
+    if (it->FPicto) return it->FTexte;
+    if (!zone) zone = &*it;
+  }
+  return zone ? zone->FTexte : String();
+}
+
 void TPeintreCellules::AjouterHintGlyphe(const TypeInfoChar& AGlyphe, const TRect& ARect) {
   if (AGlyphe.Initialized()) AjouterZoneHint(AGlyphe.HintCommentaire, ARect, true);
 }

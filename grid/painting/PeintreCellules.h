@@ -122,6 +122,8 @@ class TPeintreCellules : public IPeintreCellules {
   void AjouterHintGlyphe(const TypeInfoChar& AGlyphe, const forms::TRect& ARect);
   void AjouterHintForme(const TShapeInfos& AForme, const forms::TRect& ARect);
   std::vector<TypeDrawHint>& IndicesDessin() { return FIndicesDessin; }
+  // From the last zone recorded: the first pictogram under P, else the first zone under P.
+  String TexteZoneHint(const forms::TPoint& P) const override;
   // Whether a column is painted: neither scrolled away nor beyond the last visible column.
   bool EstColonneAffichee(const TListDrawInfo& ADrawInfo, int ACol) const;
 

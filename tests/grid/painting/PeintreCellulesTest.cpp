@@ -630,3 +630,36 @@ TEST(PeintreCellules, LaLigneDuBordDeLaDerniereColonneSuitLePermisDeRedimensionn
     EXPECT_EQ(etat == gsColSizing && ligne == 2, c.ligne);
   }
 }
+
+TEST(PeintreCellules, LeTexteDeBulleEnUnPointVientDesZonesDeLaDernierePeinture) {
+  // Scanned from the last zone recorded: a pictogram wins over the cell's own hint, recorded after it
+  // (a cell records its elements' hints, then its own over the whole cell).
+  struct Zone {
+    const char16_t* texte;
+    TRect rect;
+    bool picto;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<Zone> zones;
+    forms::TPoint point;
+    const char16_t* attendu;
+  };
+  const TRect cellule{0, 20, 100, 40}, picto{4, 22, 20, 38};
+  const Cas cas[] = {
+      {"pictogramme enregistre avant la cellule", {{u"P", picto, true}, {u"D", cellule, false}}, {10, 30}, u"P"},
+      {"cellule enregistree avant le pictogramme", {{u"D", cellule, false}, {u"P", picto, true}}, {10, 30}, u"P"},
+      {"hors du pictogramme", {{u"P", picto, true}, {u"D", cellule, false}}, {50, 30}, u"D"},
+      {"sans pictogramme, la derniere zone", {{u"C", cellule, false}, {u"D", cellule, false}}, {10, 30}, u"D"},
+      {"deux pictogrammes, le dernier", {{u"P1", picto, true}, {u"P2", picto, true}}, {10, 30}, u"P2"},
+      {"hors de toute zone", {{u"D", cellule, false}}, {50, 60}, u""},
+      {"bord droit exclu", {{u"D", cellule, false}}, {100, 30}, u""},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    GrilleArticles g(2, 300, 100);
+    TPeintreCellules& p = *PeintreCellulesDe(*g.grille);
+    for (const Zone& z : c.zones) p.AjouterZoneHint(z.texte, z.rect, z.picto);
+    EXPECT_EQ(g.grille->TexteZoneHint(c.point), String(c.attendu));
+  }
+}
