@@ -95,7 +95,8 @@ void TNorvaneListe::WndProc(TMessage& message) {
     TimerSurvenu(static_cast<UINT_PTR>(message.WParam));
     return;
   }
-  // The arrows move the cursor and the characters feed the type-ahead search, not the dialog keys.
+  // The arrows move the cursor and the characters feed the type-ahead search, not the dialog keys:
+  // without the characters a typed letter would press the form's button or label of that mnemonic.
   if (message.Msg == WM_GETDLGCODE) {
     message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0);
     return;
