@@ -5,6 +5,7 @@
 // the built-in matcher over the column of sort key 1 (ascending or not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -400,4 +401,53 @@ TEST(SelectionSkinListe, GenreDeSelectionSelonLeModeCellule) {
     EXPECT_EQ(f.liste->GenreSelectionCellule(c.col, 1), c.attendu)
         << c.options.Contains(goCellSelect) << c.gestionnaire << c.col;
   }
+}
+
+TEST(SelectionSkinListe, UnClicSelectionneCelluleOuLigneSelonLeGenreDeSaColonne) {
+  // Column 2 selects cells, the others rows: real clicks switch the grid's cell mode by the owner's answer.
+  InitialiserGrid();
+  {
+    essai_skin_liste::FicheSkinListe f;
+    TNVSkinListe& l = *f.liste;
+    for (const char16_t* nom : {u"A", u"B", u"C"})
+      l.AjouterColonne(TInfoColonne::CreateTitreLargeur(nom, nom, u"", 80, u"", false));
+    l.SetRowCount(6);
+    struct Choix {
+      std::vector<std::pair<int32_t, int32_t>> demandes;
+      void Choisir(TObject*, int32_t col, int32_t row, TypeCellSelectKind& k) {
+        demandes.emplace_back(col, row);
+        k = col == 2 ? ctkCell : ctkRow;
+      }
+    } choix;
+    l.OnSelectKind = TSelectKindEvent(&choix, &Choix::Choisir);
+    f.fiche->Show();
+    essai_forms::Pomper();
+    TNorvaneListe& g = *l.Liste();
+    auto cliquer = [&](int col, int row) {
+      const forms::TRect r = g.CellRect(col, row, true);
+      essai_forms::Cliquer(&g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    struct Cas {
+      int col, row;
+      bool cellules;
+    };
+    const Cas cas[] = {{2, 3, true}, {1, 4, false}, {2, 2, true}, {1, 5, false}};
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+      choix.demandes.clear();
+      cliquer(c.col, c.row);
+      EXPECT_NE(std::find(choix.demandes.begin(), choix.demandes.end(), std::make_pair(c.col, c.row)),
+                choix.demandes.end());
+      EXPECT_EQ(g.Options().Contains(goCellSelect), c.cellules);
+      if (c.cellules) {
+        EXPECT_EQ(std::vector<TListCoord>(g.CellsSelection().begin(), g.CellsSelection().end()),
+                  (std::vector<TListCoord>{{c.col, c.row}}));
+        EXPECT_EQ(g.EnsembleSelection().Count(), 0);
+      } else {
+        EXPECT_TRUE(g.CellsSelection().empty());
+        EXPECT_EQ(g.EnsembleSelection().Items(), std::vector<uint32_t>{static_cast<uint32_t>(c.row - g.FixedRows() + 1)});
+      }
+    }
+  }
+  FinaliserGrid();
 }
