@@ -97,6 +97,34 @@ TEST(SurvolSkinListe, LaCelluleSurvoleeEtSaColonneGaucheSontSurlignees) {
   FinaliserGrid();
 }
 
+TEST(SurvolSkinListe, LePointeurSortiPuisRevenuSurLaMemeCelluleLaSurligneDeNouveau) {
+  InitialiserGrid();
+  {
+    FicheSurvolListe f;
+    RectsSurvol rects;
+    f.SurvolCellules(rects);
+    const int col = f.Grille()->LeftCol() + 2;
+    f.Survoler(col, 3);
+    ASSERT_TRUE(f.Recouverte(col, 3));
+    // Out of the grid, over the form beside the list: at the hover timer's tick the hover is over.
+    QWindow* fenetre = forms::qt::WindowOf(f.fiche);
+    const forms::TPoint dehors = f.fiche->ClientToScreen({450, 350});
+    QTest::mouseMove(fenetre, fenetre->mapFromGlobal(QPoint(dehors.X, dehors.Y)));
+    essai_forms::Avancer(150);
+    EXPECT_EQ(f.Grille()->CelluleSurvol(), (TListCoord{-1, -1}));
+    EXPECT_EQ(f.Grille()->EtatSurvol(), 0);
+    EXPECT_FALSE(f.Recouverte(col, 3));
+    // Straight back onto the same cell: highlighted again.
+    const forms::TPoint p = f.Grille()->ClientToScreen(f.Milieu(col, 3));
+    QTest::mouseMove(f.Fenetre(), f.Fenetre()->mapFromGlobal(QPoint(p.X, p.Y)));
+    essai_forms::Pomper();
+    EXPECT_EQ(f.Grille()->CelluleSurvol(), (TListCoord{col, 3}));
+    EXPECT_TRUE(f.Grille()->EtatSurvol() & TNorvaneListe::kSurvolSelection);
+    EXPECT_TRUE(f.Recouverte(col, 3));
+  }
+  FinaliserGrid();
+}
+
 TEST(SurvolSkinListe, UnRectangleVideNeSurligneRien) {
   InitialiserGrid();
   {
