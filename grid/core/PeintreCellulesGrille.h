@@ -21,6 +21,10 @@ class IPeintreCellules {
   virtual void DebutPeinture() {}
   virtual void DrawCell(const TListDrawInfo& info, int col, int row, forms::TRect& rect, TListOstraDrawState state,
                         TypeInfosCell& infos) = 0;
+  // The accent of the colour set applied last, in the theme of its application (the edit frame).
+  virtual forms::TColor GetCouleurAccent() const = 0;
+  // The colour of the creation row's "+" circle, set with the colour set in the theme of the time.
+  virtual forms::TColor CouleurCercleCaption() const = 0;
   // ==== Copy: one cell information painted in a rectangle (the rendered words of an HTML cell).
   virtual void DessinerInfosCell(const forms::TRect& /*rect*/, TypeInfosCell& /*infos*/) {}
   // ==== End of copy

@@ -91,9 +91,9 @@ class TPeintreCellules : public IPeintreCellules {
   forms::TColor CouleurFondGrise() const { return FCouleurFondGrise; }
   forms::TColor CouleurTexteGrise() const { return FCouleurTexteGrise; }
   forms::TColor GetCouleurTexteTitre() const { return FCouleurTexteTitre; }
-  forms::TColor GetCouleurAccent() const { return FCouleurAccent; }
+  forms::TColor GetCouleurAccent() const override { return FCouleurAccent; }
   forms::TColor CouleurFondTitre() const { return FCouleurFondTitre; }
-  forms::TColor CouleurCercleCaption() const { return FCouleurCercleCaption; }
+  forms::TColor CouleurCercleCaption() const override { return FCouleurCercleCaption; }
   // Overrides the selection colour of the current paint (the painting loop refreshes it).
   void SetCouleurSelectionCourante(forms::TColor ACouleur) { FCouleurSelectionForcee = ACouleur; }
 

@@ -19,6 +19,7 @@
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "tests/grid/FicheGrilleEssai.h"
+#include "tests/grid/ThemeSombreEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_grille::TColonneEssai;
@@ -44,10 +45,7 @@ struct GrillePeintre {
   forms::TCanvas& Canvas() { return grille->BitmapHorsEcran().Canvas(); }
 };
 
-struct ThemeSombreCellules {
-  ThemeSombreCellules() { OptionsLibrairies.GestionThemesVCL.ModeSombre = true; }
-  ~ThemeSombreCellules() { OptionsLibrairies.GestionThemesVCL.ModeSombre = false; }
-};
+using ThemeSombreCellules = essai_grille::ThemeSombre;
 
 // The owner of a data contract: grid row n shows article 100 + n.
 struct ProprietaireArticles : TProprietaireEssai {
