@@ -830,7 +830,11 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
       else
         FListe->DemanderSuppression();
       break;
-    case bDeploiement: lever(OnBoutonDeploiementClick); break;
+    case bDeploiement:
+      // The click has toggled the button: everything expands when it went down, collapses when it went up.
+      FListe->DeployerTout(FAscenseurV->BoutonInterne(bDeploiement)->IsDown());
+      lever(OnBoutonDeploiementClick);
+      break;
     case bStat: lever(OnBoutonStatClick); break;
     case bCumulEnListe: lever(OnBoutonFamillesClick); break;
     case bImport: lever(OnBoutonImportClick); break;
@@ -873,6 +877,8 @@ void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {
 void TNVCustomSkinListe::MettreAJourEtatBoutons() {
   const int donnees = FListe->RowCount() - FListe->FixedRows();
   const bool avecLignes = donnees > 0;
+  IInterfaceurListe* interfaceur = GetInterfaceur();
+  const bool avecOrdre = interfaceur && interfaceur->GetOrdreCourant();
   bool haut = false;
   bool bas = false;
   if (AvecBouton(bFlecheHaut)) {
@@ -892,5 +898,8 @@ void TNVCustomSkinListe::MettreAJourEtatBoutons() {
   // While the in-list search shows, the buttons stay disabled: their saved states follow.
   ActiverBouton(FAscenseurV->BoutonInterne(bFlecheHaut), haut && !FModeTableur);
   ActiverBouton(FAscenseurV->BoutonInterne(bFlecheBas), bas && !FModeTableur);
+  // "Expand all" shows pressed exactly when every article is expanded: its click acts from that state.
+  if (avecOrdre && AvecBouton(bDeploiement))
+    FAscenseurV->BoutonInterne(bDeploiement)->SetDown(interfaceur->EstToutDeploye());
   if (AvecBouton(bRecherche)) ActiverBouton(FAscenseurV->BoutonInterne(bRecherche), avecLignes);
 }
