@@ -2,7 +2,8 @@
 // the cell (with its row's left-column cell) or the row under the pointer is
 // highlighted over the image of the last painting; an owner that empties the
 // highlight's rectangle gets no highlight and no left-column fill; Ctrl going
-// down frames the cell under the pointer and any key release removes it.
+// down frames the cell under the pointer and any key release removes it; the
+// pointer gone out of the grid and back lights the same cell again.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -1,7 +1,8 @@
 // Grouping rows of a list panel over a real tree table: the triangle's zone
 // and the title band without one, the indentation by whole columns, the rows
 // left by showing one level, the triangle of an article without children,
-// and the double click that expands a band but never an editable one.
+// the double click that expands a band but never an editable one, and the
+// "expand all" button that shows the deployment and reverses it when clicked.
 #include <gtest/gtest.h>
 
 #include "grid/panel/NVAscenseursListe.h"

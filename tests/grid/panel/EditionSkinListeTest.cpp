@@ -3,8 +3,9 @@
 // editing action and the options say (button, single or double click, keys
 // held, editing by click, the owner's request); Enter validates the typed
 // value and moves on as the owner or the grid's own rule says, Escape
-// cancels; the edit frame lives from the start of an edit to its end; the
-// creation row walks the creation columns and asks the owner for a new pass.
+// cancels; the edit frame lives from the start of an edit to its end, in the
+// applied colour set's accent; the creation row walks the creation columns and
+// asks the owner for a new pass, its "+" circle in the theme's grey.
 #include <gtest/gtest.h>
 
 #include <QTest>

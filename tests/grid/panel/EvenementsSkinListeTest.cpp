@@ -1,7 +1,8 @@
 // The list panel's buttons added by its owner on both bars, the saving and
 // restoring of the buttons' states around the in-list search, the light
-// grey gap before the horizontal scroll bar, and the grid's mouse events
-// raised by the panel with the panel as sender.
+// grey gap before the horizontal scroll bar, the grid's mouse events raised
+// by the panel with the panel as sender, and the last column's edge drawn
+// only when the owner lets that column be sized.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,7 +2,8 @@
 // follows its articles across a sort and is brought into view, the panel
 // answers the selection by keys through its grid, the grid's keys raise the
 // panel's OnKeyDown, and the type-ahead search by the owner's handler or by
-// the built-in matcher over the column of sort key 1 (ascending or not).
+// the built-in matcher over the column of sort key 1 (ascending or not), and
+// clicks that select cells or rows by what the owner says of their column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
