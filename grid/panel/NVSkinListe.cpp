@@ -877,8 +877,6 @@ void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {
 void TNVCustomSkinListe::MettreAJourEtatBoutons() {
   const int donnees = FListe->RowCount() - FListe->FixedRows();
   const bool avecLignes = donnees > 0;
-  IInterfaceurListe* interfaceur = GetInterfaceur();
-  const bool avecOrdre = interfaceur && interfaceur->GetOrdreCourant();
   bool haut = false;
   bool bas = false;
   if (AvecBouton(bFlecheHaut)) {
@@ -899,7 +897,8 @@ void TNVCustomSkinListe::MettreAJourEtatBoutons() {
   ActiverBouton(FAscenseurV->BoutonInterne(bFlecheHaut), haut && !FModeTableur);
   ActiverBouton(FAscenseurV->BoutonInterne(bFlecheBas), bas && !FModeTableur);
   // "Expand all" shows pressed exactly when every article is expanded: its click acts from that state.
-  if (avecOrdre && AvecBouton(bDeploiement))
+  IInterfaceurListe* interfaceur = GetInterfaceur();
+  if (interfaceur && interfaceur->GetOrdreCourant() && AvecBouton(bDeploiement))
     FAscenseurV->BoutonInterne(bDeploiement)->SetDown(interfaceur->EstToutDeploye());
   if (AvecBouton(bRecherche)) ActiverBouton(FAscenseurV->BoutonInterne(bRecherche), avecLignes);
 }

@@ -7,9 +7,10 @@ using forms::TShiftState;
 
 void TNVCustomSkinListe::AvantMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
   // The click selects what its cell's zone selects: cells where the owner asks for cells, rows where
-  // it asks for rows (OnSelectKind); the grid's cell mode follows before the press is handled.
+  // it asks for rows (OnSelectKind); the grid's cell mode follows before the press is handled. The
+  // spreadsheet mode selects cells only.
   const TListCoord cellule = FListe->MouseCoord(X, Y);
-  if (cellule.X >= 0 && cellule.Y >= 0) {
+  if (!FModeTableur && cellule.X >= 0 && cellule.Y >= 0) {
     const TypeCellSelectKind genre = GenreSelectionCellule(cellule.X, cellule.Y);
     TListOptions options = FListe->Options();
     if (genre == ctkCell && !options.Contains(goCellSelect)) {

@@ -449,6 +449,11 @@ TEST(SelectionSkinListe, UnClicSelectionneCelluleOuLigneSelonLeGenreDeSaColonne)
         EXPECT_EQ(g.EnsembleSelection().Items(), std::vector<uint32_t>{static_cast<uint32_t>(c.row - g.FixedRows() + 1)});
       }
     }
+    // The spreadsheet mode keeps to cells, whatever the column.
+    l.ActiverModeTableur();
+    cliquer(1, 4);
+    EXPECT_TRUE(g.Options().Contains(goCellSelect));
+    l.DesactiverModeTableur();
   }
   FinaliserGrid();
 }
