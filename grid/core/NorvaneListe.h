@@ -466,7 +466,7 @@ class TNorvaneListe : public forms::TCustomControl {
   // The cell information of a data cell from its display column; false without one.
   bool InfosCellule(const TListCoord& cellule, TypeInfosCell& infos);
   // The text of the hint zone recorded by the last paint under P (the cell painters record them).
-  virtual String TexteZoneHint(const forms::TPoint& /*p*/) { return String(); }
+  String TexteZoneHint(const forms::TPoint& p);
   int SizingLine() const { return FSizingLine; }
   int SizingPos() const { return FSizingPos; }
   int MoveOrigin() const { return FMoveOrigin; }

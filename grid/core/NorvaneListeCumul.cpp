@@ -414,7 +414,6 @@ bool TNorvaneListe::SurvolerCumul(const TListCoord& ACellule, int X) {
   if (!(FEtatSurvol & kSurvolBoutonCumul)) return false;
   // The pointer has just left a lit zone.
   ReinitialiserSurvol();
-  FRectSurvol = TRect{};
   SetCursor(forms::crDefault);
   RestaurerFenetre();
   return true;

@@ -95,7 +95,8 @@ void TNorvaneListe::WndProc(TMessage& message) {
     TimerSurvenu(static_cast<UINT_PTR>(message.WParam));
     return;
   }
-  // The arrows move the cursor and the characters feed the type-ahead search, not the dialog keys.
+  // The arrows move the cursor and the characters feed the type-ahead search, not the dialog keys:
+  // without the characters a typed letter would press the form's button or label of that mnemonic.
   if (message.Msg == WM_GETDLGCODE) {
     message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0);
     return;
@@ -110,10 +111,10 @@ void TNorvaneListe::TimerSurvenu(UINT_PTR id) {
       const TPoint p = GetCursorPos();
       const TPoint o = ClientOrigin();
       if (p.X >= o.X && p.X < o.X + Width() && p.Y >= o.Y && p.Y < o.Y + Height()) return;
-      ArreterTimer(kTimerSurvol);
-      // The pointer left: the overlay controls of the cell it left go with the other overlays.
+      // The pointer left: the overlay controls of the cell it left go with the other overlays, and the
+      // hover is forgotten (its timer stopped), so that coming back to the same cell lights it again.
       MasquerSurcouches();
-      FEtatSurvol &= static_cast<uint8_t>(~kSurvolControle);
+      ReinitialiserSurvol();
       RestaurerFenetre();
       if (FParente) FParente->SourisQuitteGrille(p);
       break;

@@ -11,6 +11,7 @@
 #include "drawing/images/NVPNGImage.h"
 #include "drawing/painting/NVDrawBadges.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/core/PeintreCellulesGrille.h"
 #include "grid/core/TypeInfosCell.h"
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/graphics/Graphic.h"
@@ -50,7 +51,9 @@ void TNorvaneListe::PeindreCadreEdition() {
   r.Left = std::max(r.Left, 0);
   r.Right = std::min(r.Right, Width());
   canvas->Brush().Style = bsSolid;
-  canvas->Brush().Color = FCouleurIconeCreation;
+  // The accent of the colour set the panel applied (the theme's), not the built-in one of creation.
+  const IPeintreCellules* peintre = PeintreCellules();
+  canvas->Brush().Color = peintre ? peintre->GetCouleurAccent() : FCouleurCadre;
   for (int i = 0; i < n; ++i) {
     canvas->FrameRect(r);
     r = r.Inflate(-1, -1);

@@ -483,7 +483,8 @@ void TNorvaneListe::PeindreLigneCreation(const TListDrawInfo& info) {
   const int cote = std::max(0, hauteur - 2 * ecart);
   if (cote > 0 && !FCanvasExport) {
     TGraphicsLisse lisse(*c);
-    DrawCirclePlus(lisse, *c, FCouleurIconeCreation,
+    const IPeintreCellules* peintre = PeintreCellules();
+    DrawCirclePlus(lisse, *c, peintre ? peintre->CouleurCercleCaption() : FCouleurIconeCreation,
                    TRect{zone.Left + ecart, zone.Top + ecart, zone.Left + ecart + cote, zone.Top + ecart + cote});
   }
   const int x = zone.Left + static_cast<int>(1.4 * hauteur);

@@ -624,6 +624,11 @@ bool TNorvaneListe::MessageSouris(TMessage& message) {
   }
 }
 
+String TNorvaneListe::TexteZoneHint(const TPoint& p) {
+  const IPeintreCellules* peintre = PeintreCellules();
+  return peintre ? peintre->TexteZoneHint(p) : String();
+}
+
 void TNorvaneListe::AfficherHint(TMessage& message) {
   auto* hint = reinterpret_cast<THintInfo*>(message.LParam);
   if (!hint || Dragging()) return;

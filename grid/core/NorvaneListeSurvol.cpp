@@ -32,6 +32,7 @@ void TNorvaneListe::EffacerOverlays() {
 
 void TNorvaneListe::ReinitialiserSurvol() {
   FEtatSurvol = 0;
+  FRectSurvol = TRect{};
   FCelluleSurvol = TListCoord{-1, -1};
   FLienSurvole = nullptr;
   ArreterTimer(kTimerSurvol);

@@ -21,11 +21,17 @@ class IPeintreCellules {
   virtual void DebutPeinture() {}
   virtual void DrawCell(const TListDrawInfo& info, int col, int row, forms::TRect& rect, TListOstraDrawState state,
                         TypeInfosCell& infos) = 0;
+  // The accent of the colour set applied last, in the theme of its application (the edit frame).
+  virtual forms::TColor GetCouleurAccent() const = 0;
+  // The colour of the creation row's "+" circle, set with the colour set in the theme of the time.
+  virtual forms::TColor CouleurCercleCaption() const = 0;
   // ==== Copy: one cell information painted in a rectangle (the rendered words of an HTML cell).
   virtual void DessinerInfosCell(const forms::TRect& /*rect*/, TypeInfosCell& /*infos*/) {}
   // ==== End of copy
   // ==== Mouse input: the documents of the HTML cells of the last paint, in the order painted.
   virtual std::vector<THtmlDocument*> DocumentsHtmlPeints() const { return {}; }
+  // The text of the hint zone of the last paint under a client point (empty: none).
+  virtual String TexteZoneHint(const forms::TPoint& /*p*/) const { return String(); }
   // ==== End of mouse input
 };
 

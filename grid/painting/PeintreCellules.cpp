@@ -234,6 +234,17 @@ void TPeintreCellules::AjouterZoneHint(StringView ATexte, const TRect& ARect, bo
   FIndicesDessin.push_back(TypeDrawHint::CreateHint(ATexte, ARect, APicto));
 }
 
+String TPeintreCellules::TexteZoneHint(const forms::TPoint& P) const {
+  // A pictogram inside a cell wins over the cell's own hint, recorded after it.
+  const TypeDrawHint* zone = nullptr;
+  for (auto it = FIndicesDessin.rbegin(); it != FIndicesDessin.rend(); ++it) {
+    if (!it->FRect.Contains(P)) continue;
+    if (it->FPicto) return it->FTexte;
+    if (!zone) zone = &*it;
+  }
+  return zone ? zone->FTexte : String();
+}
+
 void TPeintreCellules::AjouterHintGlyphe(const TypeInfoChar& AGlyphe, const TRect& ARect) {
   if (AGlyphe.Initialized()) AjouterZoneHint(AGlyphe.HintCommentaire, ARect, true);
 }
@@ -534,7 +545,14 @@ void TPeintreCellules::DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int AR
       } else if (ARow < FGrille.FixedRows()) {
         FGrille.AppliquerPoliceTitre();
         DrawTitleCell(ACol, ARow, R, AState);
-        if (ACol == ADrawInfo.LastVisibleCol && FGrille.Options().Contains(goColSizing) && ACol >= FGrille.FixedCols()) {
+        // The last column's edge is drawn only where the mouse may size it: the panel may refuse.
+        bool redimensionnable = false;
+        if (ACol == ADrawInfo.LastVisibleCol && FGrille.Options().Contains(goColSizing)) {
+          redimensionnable = ACol >= FGrille.FixedCols();
+          if (IListeParente* parente = FGrille.ListeParente())
+            parente->AutoriserChangerTailleColonne(ACol, redimensionnable);
+        }
+        if (redimensionnable) {
           TCanvas& c = Canevas();
           c.Pen().Color = CouleurLignes();
           c.Pen().Width = 1;

@@ -91,9 +91,9 @@ class TPeintreCellules : public IPeintreCellules {
   forms::TColor CouleurFondGrise() const { return FCouleurFondGrise; }
   forms::TColor CouleurTexteGrise() const { return FCouleurTexteGrise; }
   forms::TColor GetCouleurTexteTitre() const { return FCouleurTexteTitre; }
-  forms::TColor GetCouleurAccent() const { return FCouleurAccent; }
+  forms::TColor GetCouleurAccent() const override { return FCouleurAccent; }
   forms::TColor CouleurFondTitre() const { return FCouleurFondTitre; }
-  forms::TColor CouleurCercleCaption() const { return FCouleurCercleCaption; }
+  forms::TColor CouleurCercleCaption() const override { return FCouleurCercleCaption; }
   // Overrides the selection colour of the current paint (the painting loop refreshes it).
   void SetCouleurSelectionCourante(forms::TColor ACouleur) { FCouleurSelectionForcee = ACouleur; }
 
@@ -122,6 +122,8 @@ class TPeintreCellules : public IPeintreCellules {
   void AjouterHintGlyphe(const TypeInfoChar& AGlyphe, const forms::TRect& ARect);
   void AjouterHintForme(const TShapeInfos& AForme, const forms::TRect& ARect);
   std::vector<TypeDrawHint>& IndicesDessin() { return FIndicesDessin; }
+  // From the last zone recorded: the first pictogram under P, else the first zone under P.
+  String TexteZoneHint(const forms::TPoint& P) const override;
   // Whether a column is painted: neither scrolled away nor beyond the last visible column.
   bool EstColonneAffichee(const TListDrawInfo& ADrawInfo, int ACol) const;
 

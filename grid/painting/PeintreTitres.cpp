@@ -144,16 +144,15 @@ TypeZonesImageTexte TPeintreTitres::DrawPicTextTitle(const TRect& ARect, forms::
       zones.ZoneTexte = r;
       const int total = tw + g + pw;
       switch (position) {
-        case ptpCenterPicLeftTxt:
-          // The group does not fit: the text goes left of a right-aligned picture.
-          if (total > r.Width()) return DrawPicTextTitle(ARect, AImage, AGlyphe, ptpRightPicCenterTxt, ALong, ACourt);
-          {
-            const int x = std::min(r.Right - g - pw, r.Left + (r.Width() - total) / 2 + tw + g);
-            zones.ZoneImage = DessinerImage(TRect{x, r.Top, r.Right, r.Bottom}, AImage, AGlyphe, pw, ph, 0);
-            zones.ZoneTexte = DrawTitleExt(TRect{r.Left, r.Top, x - g, r.Bottom}, texte, kSansCadre,
-                                           forms::taRightJustify, forms::taVerticalCenter);
-          }
+        case ptpCenterPicLeftTxt: {
+          // The picture is held one gap inside the right edge: in a title too narrow for the group it
+          // stays there and the text, right-aligned, ends one gap before it (cut as it must be).
+          const int x = std::min(r.Right - g - pw, r.Left + (r.Width() - total) / 2 + tw + g);
+          zones.ZoneImage = DessinerImage(TRect{x, r.Top, r.Right, r.Bottom}, AImage, AGlyphe, pw, ph, 0);
+          zones.ZoneTexte = DrawTitleExt(TRect{r.Left, r.Top, x - g, r.Bottom}, texte, kSansCadre,
+                                         forms::taRightJustify, forms::taVerticalCenter);
           break;
+        }
         case ptpCenterPicRightTxt: {
           const int x = r.Left + (r.Width() - total) / 2;
           if (x < r.Left) return DrawPicTextTitle(ARect, AImage, AGlyphe, ptpLeftPicCenterTxt, ALong, ACourt);

@@ -830,7 +830,11 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
       else
         FListe->DemanderSuppression();
       break;
-    case bDeploiement: lever(OnBoutonDeploiementClick); break;
+    case bDeploiement:
+      // The click has toggled the button: everything expands when it went down, collapses when it went up.
+      FListe->DeployerTout(FAscenseurV->BoutonInterne(bDeploiement)->IsDown());
+      lever(OnBoutonDeploiementClick);
+      break;
     case bStat: lever(OnBoutonStatClick); break;
     case bCumulEnListe: lever(OnBoutonFamillesClick); break;
     case bImport: lever(OnBoutonImportClick); break;
@@ -892,5 +896,9 @@ void TNVCustomSkinListe::MettreAJourEtatBoutons() {
   // While the in-list search shows, the buttons stay disabled: their saved states follow.
   ActiverBouton(FAscenseurV->BoutonInterne(bFlecheHaut), haut && !FModeTableur);
   ActiverBouton(FAscenseurV->BoutonInterne(bFlecheBas), bas && !FModeTableur);
+  // "Expand all" shows pressed exactly when every article is expanded: its click acts from that state.
+  IInterfaceurListe* interfaceur = GetInterfaceur();
+  if (interfaceur && interfaceur->GetOrdreCourant() && AvecBouton(bDeploiement))
+    FAscenseurV->BoutonInterne(bDeploiement)->SetDown(interfaceur->EstToutDeploye());
   if (AvecBouton(bRecherche)) ActiverBouton(FAscenseurV->BoutonInterne(bRecherche), avecLignes);
 }

@@ -6,6 +6,21 @@ using forms::TMouseButton;
 using forms::TShiftState;
 
 void TNVCustomSkinListe::AvantMouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  // The click selects what its cell's zone selects: cells where the owner asks for cells, rows where
+  // it asks for rows (OnSelectKind); the grid's cell mode follows before the press is handled. The
+  // spreadsheet mode selects cells only.
+  const TListCoord cellule = FListe->MouseCoord(X, Y);
+  if (!FModeTableur && cellule.X >= 0 && cellule.Y >= 0) {
+    const TypeCellSelectKind genre = GenreSelectionCellule(cellule.X, cellule.Y);
+    TListOptions options = FListe->Options();
+    if (genre == ctkCell && !options.Contains(goCellSelect)) {
+      options.Include(goCellSelect);
+      FListe->SetOptions(options);
+    } else if (genre == ctkRow && options.Contains(goCellSelect)) {
+      options.Exclude(goCellSelect);
+      FListe->SetOptions(options);
+    }
+  }
   if (OnBeforeMouseDown) OnBeforeMouseDown(this, AButton, AShift, X, Y);
 }
 

@@ -290,6 +290,16 @@ TUILE_DEMONSTRATION = (75, 170)
 ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
 
 
+# The frame of a list's in-place editor: the accent of the list's colour set
+# (the dark grey of the lists' grey set, in the light theme).
+CADRE_EDITEUR = (0x6B, 0x6E, 0x77)
+
+
+def cadre_editeur(c):
+    """A pixel of the frame of a list's in-place editor."""
+    return all(abs(a - b) <= 3 for a, b in zip(c, CADRE_EDITEUR))
+
+
 def noir(c):
     """A pixel of an enabled caption: black."""
     return max(c) < 90

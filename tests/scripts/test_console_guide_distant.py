@@ -50,7 +50,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, MenusSurEcranX,  # noqa: E402
-                     ScenarioPasAPas, attendre, noir, pixel)
+                     ScenarioPasAPas, attendre, cadre_editeur, noir, pixel)
 from test_console_guide_commun import (dans_un_reseau_a_soi, image_du_guide, lancer_demonstration,  # noqa: E402
                                        port_libre)
 
@@ -106,12 +106,12 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
         return any(max(pixel(image, gx + x, gy + y)) < 110 for x in range(de, a))
 
     def editeur_dans(self, colonne, y=CREATION[1]):
-        """Whether the cell editor (its dark brown border) is open in that column of the row at y."""
+        """Whether the cell editor (its frame in the list's accent) is open in that column of the row at y."""
         gx, gy = self.g[:2]
         bord = [y + d - CREATION[1] for d in BORD_EDITEUR]
 
         def ouvert(image):
-            return any((c := pixel(image, gx + COLONNES[colonne], gy + yy))[0] > 90 and c[2] < 60 for yy in bord)
+            return any(cadre_editeur(pixel(image, gx + COLONNES[colonne], gy + yy)) for yy in bord)
         return ouvert
 
     def message(self, texte):

@@ -45,7 +45,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import groupes_d_icones, CADENAS, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import (groupes_d_icones, CADENAS, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, cadre_editeur,  # noqa: E402
+                     clair, lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -151,10 +152,9 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         # The creation row: a double click edits its name; Return goes on to
         # the address, then to the port (8294 is offered, replaced).
         def editeur_dans(colonne):
-            """Whether the cell editor (its dark brown border) is in that column of the creation row."""
+            """Whether the cell editor (its frame in the list's accent) is in that column of the creation row."""
             def ouvert(image):
-                return any((c := pixel(image, gx + COLONNES[colonne], gy + y))[0] > 90 and c[2] < 60
-                           for y in BORD_EDITEUR)
+                return any(cadre_editeur(pixel(image, gx + COLONNES[colonne], gy + y)) for y in BORD_EDITEUR)
             return ouvert
 
         def saisir(colonne, texte):

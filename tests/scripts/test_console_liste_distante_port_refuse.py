@@ -24,7 +24,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, clair, pixel  # noqa: E402
+from ecran_x import ScenarioSurEcranX, attendre, cadre_editeur, clair, pixel  # noqa: E402
 
 if len(sys.argv) != 3:
     sys.exit("usage: test_console_liste_distante_port_refuse.py CONSOLE OUTPUT_FOLDER")
@@ -75,10 +75,9 @@ class PortRefuseDansLaLigneDeCreation(ScenarioSurEcranX):
             return any(max(pixel(image, gx + x, gy + y)) < 110 for x in range(de, a))
 
         def editeur_dans(colonne):
-            """Whether the cell editor (its dark brown border) is in that column of the creation row."""
+            """Whether the cell editor (its frame in the list's accent) is in that column of the creation row."""
             def ouvert(image):
-                return any((c := pixel(image, gx + COLONNES[colonne], gy + y))[0] > 90 and c[2] < 60
-                           for y in BORD_EDITEUR)
+                return any(cadre_editeur(pixel(image, gx + COLONNES[colonne], gy + y)) for y in BORD_EDITEUR)
             return ouvert
 
         self.capture_stable(

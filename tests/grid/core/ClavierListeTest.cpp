@@ -9,6 +9,9 @@
 #include <set>
 
 #include "grid/core/InterfaceurListe.h"
+#include "platform/forms/controls/Button.h"
+#include "platform/forms/controls/Edit.h"
+#include "platform/forms/controls/Label.h"
 #include "platform/forms/core/Messages.h"
 #include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -334,6 +337,50 @@ TEST(ClavierListe, RechercheSaisieParLeProprietaire) {
   Taper(u"y");
   Touche(Qt::Key_Down);
   EXPECT_EQ(g.TexteRecherche(), u"");
+}
+
+TEST(ClavierListe, LesLettresTapeesVontALaRechercheMemeAupresDeRaccourcis) {
+  // The grid asks for the characters as well as the arrows: in a form whose button and label have
+  // mnemonics, the letters typed in the list feed its type-ahead search and never press the button
+  // (mnemonics without Alt go to the dialog only from a control that leaves it the characters).
+  FicheClavier f(40);
+  struct Clics {
+    int n = 0;
+    void Clic(TObject*) { ++n; }
+  } clics;
+  auto* annuler = new forms::TButton(f.fiche);
+  annuler->SetParent(f.fiche);
+  annuler->SetBounds(402, 4, 34, 24);
+  annuler->SetCaption(u"&Annuler");
+  annuler->OnClick = forms::TNotifyEvent(&clics, &Clics::Clic);
+  auto* champ = new forms::TEdit(f.fiche);
+  champ->SetParent(f.fiche);
+  champ->SetBounds(402, 60, 34, 24);
+  auto* libelle = new forms::TLabel(f.fiche);
+  libelle->SetParent(f.fiche);
+  libelle->SetBounds(402, 36, 34, 20);
+  libelle->SetCaption(u"&Bravo");
+  libelle->SetFocusControl(champ);
+  Pomper();
+  TNorvaneListe& g = *f.grille;
+  g.SetFocus();
+  Pomper();
+  ASSERT_TRUE(g.Focused());
+  EXPECT_EQ(g.Perform(forms::WM_GETDLGCODE), forms::DLGC_WANTARROWS | forms::DLGC_WANTCHARS);
+  f.Placer(3);
+  Taper(u"ab");
+  EXPECT_EQ(f.proprietaire.textes, (std::vector<std::string>{"a", "ab"}));
+  EXPECT_EQ(g.TexteRecherche(), u"ab");
+  EXPECT_EQ(clics.n, 0);
+  EXPECT_TRUE(g.Focused());
+  // The mnemonics still answer with Alt.
+  Touche(Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(champ->Focused());
+  // Tab goes to the next control unless the grid's options keep it for the cells.
+  TListOptions options = g.Options();
+  options.Include(goTabs);
+  g.SetOptions(options);
+  EXPECT_EQ(g.Perform(forms::WM_GETDLGCODE), forms::DLGC_WANTARROWS | forms::DLGC_WANTCHARS | forms::DLGC_WANTTAB);
 }
 
 namespace {

@@ -155,3 +155,43 @@ TEST(HintsSourisSkinListe, UnClicSurUnTitreTrieUneSeuleFois) {
   }
   FinaliserGrid();
 }
+
+namespace {
+// A column whose cells show a glyph with its hint left of a text, the cell having its own hint.
+class TColonneGlypheEssai : public TAbstractInfoColonne {
+ public:
+  TColonneGlypheEssai() { TAbstractInfoColonneBase::CreateTitreLargeur(u"G", u"Glyphe", u"", 150, u"", false, nullptr); }
+  bool GetInfosCell(uint32_t, TListOstraDrawState&, TypeInfosCell& infos) override {
+    infos = TypeInfosCell::CreateStd(u"Texte", forms::taLeftJustify, u"Bulle de la cellule");
+    TElementInfo glyphe =
+        TElementInfo::CreateArdelFont(TypeInfoChar::CreateBasic(0xE001, 0, efsNormal, rNormal), forms::taVerticalCenter);
+    glyphe.FHint = u"Bulle du glyphe";
+    infos.AddElementsToCell({glyphe}, forms::taLeftJustify);
+    return true;
+  }
+};
+}  // namespace
+
+TEST(HintsSourisSkinListe, UnPictogrammeMontreSaBulleEtLeResteDeLaCelluleLaSienne) {
+  InitialiserGrid();
+  {
+    FicheHintsSouris f;
+    f.liste->AjouterColonne(new TColonneGlypheEssai());
+    f.liste->Liste()->Repaint();
+    essai_forms::Pomper();
+    TNorvaneListe* g = f.liste->Liste();
+    const int col = g->ColCount() - 1;
+    const forms::TRect r = g->CellRect(col, 2, true);
+    auto hint = [&](int x) {
+      forms::THintInfo info;
+      info.HintControl = g;
+      info.CursorPos = {x, (r.Top + r.Bottom) / 2};
+      g->Perform(forms::CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+      return info.HintStr;
+    };
+    // The glyph lies at the cell's left, after one gap; the text after it.
+    EXPECT_EQ(hint(r.Left + g->Echelle(2) + 3), u"Bulle du glyphe");
+    EXPECT_EQ(hint(r.Right - 10), u"Bulle de la cellule");
+  }
+  FinaliserGrid();
+}

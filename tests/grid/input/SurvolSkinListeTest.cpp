@@ -2,7 +2,8 @@
 // the cell (with its row's left-column cell) or the row under the pointer is
 // highlighted over the image of the last painting; an owner that empties the
 // highlight's rectangle gets no highlight and no left-column fill; Ctrl going
-// down frames the cell under the pointer and any key release removes it.
+// down frames the cell under the pointer and any key release removes it; the
+// pointer gone out of the grid and back lights the same cell again.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -93,6 +94,34 @@ TEST(SurvolSkinListe, LaCelluleSurvoleeEtSaColonneGaucheSontSurlignees) {
     EXPECT_FALSE(f.Recouverte(gauche + 1, 3));
     EXPECT_FALSE(f.Recouverte(gauche + 2, 4));
     EXPECT_EQ(rects.etapes, (std::vector<TypeSelectRectDrawing>{srdCellOverlay, srdLeftColOverlay}));
+  }
+  FinaliserGrid();
+}
+
+TEST(SurvolSkinListe, LePointeurSortiPuisRevenuSurLaMemeCelluleLaSurligneDeNouveau) {
+  InitialiserGrid();
+  {
+    FicheSurvolListe f;
+    RectsSurvol rects;
+    f.SurvolCellules(rects);
+    const int col = f.Grille()->LeftCol() + 2;
+    f.Survoler(col, 3);
+    ASSERT_TRUE(f.Recouverte(col, 3));
+    // Out of the grid, over the form beside the list: at the hover timer's tick the hover is over.
+    QWindow* fenetre = forms::qt::WindowOf(f.fiche);
+    const forms::TPoint dehors = f.fiche->ClientToScreen({450, 350});
+    QTest::mouseMove(fenetre, fenetre->mapFromGlobal(QPoint(dehors.X, dehors.Y)));
+    essai_forms::Avancer(150);
+    EXPECT_EQ(f.Grille()->CelluleSurvol(), (TListCoord{-1, -1}));
+    EXPECT_EQ(f.Grille()->EtatSurvol(), 0);
+    EXPECT_FALSE(f.Recouverte(col, 3));
+    // Straight back onto the same cell: highlighted again.
+    const forms::TPoint p = f.Grille()->ClientToScreen(f.Milieu(col, 3));
+    QTest::mouseMove(f.Fenetre(), f.Fenetre()->mapFromGlobal(QPoint(p.X, p.Y)));
+    essai_forms::Pomper();
+    EXPECT_EQ(f.Grille()->CelluleSurvol(), (TListCoord{col, 3}));
+    EXPECT_TRUE(f.Grille()->EtatSurvol() & TNorvaneListe::kSurvolSelection);
+    EXPECT_TRUE(f.Recouverte(col, 3));
   }
   FinaliserGrid();
 }

@@ -5,6 +5,7 @@
 // column's cell information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "application/settings/OptionsLibrairies.h"
@@ -18,6 +19,7 @@
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "tests/grid/FicheGrilleEssai.h"
+#include "tests/grid/ThemeSombreEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_grille::TColonneEssai;
@@ -43,10 +45,7 @@ struct GrillePeintre {
   forms::TCanvas& Canvas() { return grille->BitmapHorsEcran().Canvas(); }
 };
 
-struct ThemeSombreCellules {
-  ThemeSombreCellules() { OptionsLibrairies.GestionThemesVCL.ModeSombre = true; }
-  ~ThemeSombreCellules() { OptionsLibrairies.GestionThemesVCL.ModeSombre = false; }
-};
+using ThemeSombreCellules = essai_grille::ThemeSombre;
 
 // The owner of a data contract: grid row n shows article 100 + n.
 struct ProprietaireArticles : TProprietaireEssai {
@@ -68,11 +67,21 @@ struct ColonneInfos : TColonneEssai {
   }
 };
 
+// An owner of articles that refuses the sizing of some columns, as a panel's SurAutoriserChangerTailleColonne does.
+struct ProprietaireTaillesRefusees : ProprietaireArticles {
+  using ProprietaireArticles::ProprietaireArticles;
+  std::vector<int32_t> refusees;
+  void AutoriserChangerTailleColonne(int32_t col, bool& accepte) override {
+    if (std::find(refusees.begin(), refusees.end(), col) != refusees.end()) accepte = false;
+  }
+};
+
 // A grid with the registered painters over an owner of articles, whose own texts are off.
-struct GrilleArticles {
-  ProprietaireArticles proprietaire;
+template <class TProprietaire>
+struct GrilleDe {
+  TProprietaire proprietaire;
   std::unique_ptr<TNorvaneListe> grille;
-  GrilleArticles(int lignes, int largeur, int hauteur) : proprietaire(lignes) {
+  GrilleDe(int lignes, int largeur, int hauteur) : proprietaire(lignes) {
     InitialiserGrid();
     grille = std::make_unique<TNorvaneListe>(nullptr, &proprietaire);
     proprietaire.grille = grille.get();
@@ -80,11 +89,12 @@ struct GrilleArticles {
     grille->SetDefaultRowHeight(20);
     grille->SetBounds(0, 0, largeur, hauteur);
   }
-  ~GrilleArticles() {
+  ~GrilleDe() {
     grille.reset();
     FinaliserGrid();
   }
 };
+using GrilleArticles = GrilleDe<ProprietaireArticles>;
 
 }  // namespace
 
@@ -567,4 +577,87 @@ TEST(PeintreCellules, ZonesDeBullesDesGlyphesEtFormesEtColonnesAffichees) {
   for (int col = 0; col < 8; ++col)
     EXPECT_EQ(p.EstColonneAffichee(info, col), col == 0 || (col >= 3 && col <= info.LastVisibleCol)) << col;
   EXPECT_LT(info.LastVisibleCol, 7);
+}
+
+TEST(PeintreCellules, LaLigneDuBordDeLaDerniereColonneSuitLePermisDeRedimensionner) {
+  // The edge of the last visible column is drawn only where the mouse could size it.
+  struct Cas {
+    const char* nom;
+    bool redimensionnable;
+    std::vector<int32_t> refusees;
+    bool ligne;
+  };
+  const Cas cas[] = {
+      {"permise", true, {}, true},
+      {"refusee par le proprietaire", true, {2}, false},
+      {"une autre colonne refusee", true, {1}, true},
+      {"colonnes fixes en largeur", false, {}, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    GrilleDe<ProprietaireTaillesRefusees> g(2, 300, 100);
+    TNorvaneListe& grille = *g.grille;
+    g.proprietaire.refusees = c.refusees;
+    ColonneInfos colonnes[3];
+    for (ColonneInfos& col : colonnes) col.infos = [](uint32_t) { return TypeInfosCell::CreateNombre(1, 0); };
+    grille.SetColonnesAffichage({&colonnes[0], &colonnes[1], &colonnes[2]});
+    grille.SetColCount(3);
+    grille.SetDefaultColWidth(60);
+    grille.InitialiserLignes(2, 0, 0);
+    TListOptions options = grille.Options();
+    if (c.redimensionnable) options.Include(goColSizing);
+    grille.SetOptions(options);
+    grille.SetHauteurTitre(20);
+    TPeintreCellules& p = *PeintreCellulesDe(grille);
+    grille.BitmapHorsEcran().SetSize(300, 100);
+    forms::TCanvas& canvas = grille.BitmapHorsEcran().Canvas();
+    canvas.Brush().Color = forms::clWhite;
+    canvas.FillRect(TRect{0, 0, 300, 100});
+    TListDrawInfo info;
+    grille.CalcDrawInfo(info);
+    ASSERT_EQ(info.LastVisibleCol, 2);
+    TRect r = grille.CellRect(2, 0, true);
+    TypeInfosCell infos;
+    p.DrawCell(info, 2, 0, r, {}, infos);
+    const int x = std::min(info.GridExtentX, r.Right) - 1;
+    EXPECT_EQ(canvas.Pixel(x, (r.Top + r.Bottom) / 2) == grille.CouleurLigne(), c.ligne);
+    // The sizing hit test agrees with what is drawn.
+    TListGridState etat = gsNormal;
+    int ligne = 0, pos = 0, ofs = 0;
+    grille.CalcSizingState(x, (r.Top + r.Bottom) / 2, etat, ligne, pos, ofs, info);
+    EXPECT_EQ(etat == gsColSizing && ligne == 2, c.ligne);
+  }
+}
+
+TEST(PeintreCellules, LeTexteDeBulleEnUnPointVientDesZonesDeLaDernierePeinture) {
+  // Scanned from the last zone recorded: a pictogram wins over the cell's own hint, recorded after it
+  // (a cell records its elements' hints, then its own over the whole cell).
+  struct Zone {
+    const char16_t* texte;
+    TRect rect;
+    bool picto;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<Zone> zones;
+    forms::TPoint point;
+    const char16_t* attendu;
+  };
+  const TRect cellule{0, 20, 100, 40}, picto{4, 22, 20, 38};
+  const Cas cas[] = {
+      {"pictogramme enregistre avant la cellule", {{u"P", picto, true}, {u"D", cellule, false}}, {10, 30}, u"P"},
+      {"cellule enregistree avant le pictogramme", {{u"D", cellule, false}, {u"P", picto, true}}, {10, 30}, u"P"},
+      {"hors du pictogramme", {{u"P", picto, true}, {u"D", cellule, false}}, {50, 30}, u"D"},
+      {"sans pictogramme, la derniere zone", {{u"C", cellule, false}, {u"D", cellule, false}}, {10, 30}, u"D"},
+      {"deux pictogrammes, le dernier", {{u"P1", picto, true}, {u"P2", picto, true}}, {10, 30}, u"P2"},
+      {"hors de toute zone", {{u"D", cellule, false}}, {50, 60}, u""},
+      {"bord droit exclu", {{u"D", cellule, false}}, {100, 30}, u""},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    GrilleArticles g(2, 300, 100);
+    TPeintreCellules& p = *PeintreCellulesDe(*g.grille);
+    for (const Zone& z : c.zones) p.AjouterZoneHint(z.texte, z.rect, z.picto);
+    EXPECT_EQ(g.grille->TexteZoneHint(c.point), String(c.attendu));
+  }
 }

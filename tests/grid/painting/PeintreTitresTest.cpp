@@ -158,7 +158,8 @@ TEST(PeintreTitres, LImageACoteDuTexteEtSesReplis) {
       {ptpRightPicCenterTxt, large, ptpRightPicCenterTxt, false},
       {ptpCenterPicRightTxt, large, ptpCenterPicRightTxt, false},
       {ptpCenterPicLeftTxt, large, ptpCenterPicLeftTxt, false},
-      // Narrower than picture plus text: the centred groups fall back to a picture at one side.
+      // Narrower than picture plus text: the picture-first group falls back to a picture at the left; the
+      // text-first group keeps its picture one gap inside the right edge, the text before it.
       {ptpCenterPicRightTxt, juste, ptpLeftPicCenterTxt, true},
       {ptpCenterPicLeftTxt, juste, ptpRightPicCenterTxt, true},
   };
@@ -270,5 +271,31 @@ TEST(PeintreTitres, LesFlechesDesDeuxClesCentreesAuBasDuTitre) {
     if (k.taille > 3) {
       EXPECT_GT(g.Boite(cellule, k.fond).Width(), 0);
     }
+  }
+}
+
+TEST(PeintreTitres, UnTitreEtroitAuTexteAGaucheDeLImageGardeSonTexteAvantLImage) {
+  // Text left of a centred glyph in a 60-pixel title, too narrow for both: the glyph goes against the
+  // right edge (one gap inside) and the text ends one gap before it, never past it nor past the cell.
+  essai_police::ChargerPoliceArdelFontEssai();
+  GrilleTitres g;
+  const TypeInfoChar glyphe = TypeInfoChar::CreateBasic(ArdelFontCode(u"C_icon_ok"), forms::clNone, efsNormal, rNormal);
+  const int gap = g.titres->EcartImageTitre();
+  struct Cas {
+    const char16_t* titre;
+    int hauteur;
+  };
+  const Cas cas[] = {{u"Montant total", 20}, {u"Montant total", 30}, {u"Désignations", 20}, {u"Montant", 20}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.titre) + " " + std::to_string(c.hauteur));
+    g.Effacer();
+    const TRect r{0, 0, 60, c.hauteur};
+    const TypeZonesImageTexte z = g.titres->DrawArdelFontTitle(r, glyphe, ptpCenterPicLeftTxt, c.titre, u"");
+    ASSERT_GE(g.LargeurTitre(c.titre) + gap + z.ZoneImage.Width(), r.Width());
+    EXPECT_EQ(z.ZoneImage.Right, r.Right - gap);
+    EXPECT_EQ(z.ZoneTexte.Right, z.ZoneImage.Left - gap);
+    // Nothing of the text is painted between its end and the glyph.
+    EXPECT_EQ(g.Boite(TRect{z.ZoneTexte.Right, 0, z.ZoneImage.Left, r.Bottom}, g.cellules->GetCouleurTexteTitre()),
+              TRect{});
   }
 }

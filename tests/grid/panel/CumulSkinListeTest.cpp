@@ -1,9 +1,12 @@
 // Grouping rows of a list panel over a real tree table: the triangle's zone
 // and the title band without one, the indentation by whole columns, the rows
 // left by showing one level, the triangle of an article without children,
-// and the double click that expands a band but never an editable one.
+// the double click that expands a band but never an editable one, and the
+// "expand all" button that shows the deployment and reverses it when clicked.
 #include <gtest/gtest.h>
 
+#include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -341,4 +344,50 @@ TEST(CumulSkinListe, ColonneDuTexteEtIndentationSelonLeDessinEtLaColonneSpeciale
   EXPECT_EQ(lu.FCelluleCumul, ccNonDefinie);
   ASSERT_TRUE(g.LireInfosCumul(1, ligne, lu, infos));
   EXPECT_EQ(lu.FCelluleCumul, ccPremiereCelluleDeNiveau);
+}
+
+TEST(CumulSkinListe, LeBoutonToutDeployerSuitLaListeEtSonClicLaRenverse) {
+  // The "expand all" button shows pressed exactly when every article is expanded; a click on it acts
+  // from that state: a fully expanded list collapses, a collapsed one expands, then the owner hears.
+  ListeGroupeeEssai e;
+  e.niveauMax = 4;
+  e.Colonne(u"Nom", u"Nom", 120);
+  ArbreQuatreNiveaux arbre(e);
+  e.DeploiementParArticles();
+  e.Lier();
+  e.liste->SetNombreNiveaux(4);
+  e.liste->SetAvecBouton(bDeploiement, true);
+  struct Proprietaire {
+    TNVSkinListeBoutonImage* bouton = nullptr;
+    std::vector<bool> clics;
+    void Clic(TObject*) { clics.push_back(bouton->IsDown()); }
+  } proprietaire;
+  TNVSkinListeBoutonImage* bouton = e.liste->AscenseurV()->BoutonInterne(bDeploiement);
+  ASSERT_NE(bouton, nullptr);
+  proprietaire.bouton = bouton;
+  e.liste->OnBoutonDeploiementClick = TNotifyListeEvent(&proprietaire, &Proprietaire::Clic);
+  e.fiche->Show();
+  essai_forms::Pomper();
+  TNorvaneListe& g = *e.liste->Liste();
+  const std::vector<String> tout = {u"A", u"A1", u"A11", u"A111", u"B", u"B1", u"B11", u"B111"};
+  const std::vector<String> replie = {u"A", u"B"};
+  g.AfficherNiveau(1);
+  ASSERT_EQ(e.Lignes(), replie);
+  EXPECT_FALSE(bouton->IsDown());
+  // Everything expanded by the levels: the button shows it.
+  g.AfficherNiveau(4);
+  ASSERT_EQ(e.Lignes(), tout);
+  EXPECT_TRUE(bouton->IsDown());
+  // A click collapses the fully expanded list, a second expands it again.
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  EXPECT_EQ(e.Lignes(), replie);
+  EXPECT_FALSE(bouton->IsDown());
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  EXPECT_EQ(e.Lignes(), tout);
+  EXPECT_TRUE(bouton->IsDown());
+  EXPECT_EQ(proprietaire.clics, (std::vector<bool>{false, true}));
+  // One article collapsed by its own triangle: not everything is expanded any more.
+  TypeInfoCumul a11 = CumulDe(e, arbre.a11);
+  ASSERT_TRUE(g.DeployerCumul(a11, false));
+  EXPECT_FALSE(bouton->IsDown());
 }

@@ -3,8 +3,9 @@
 // editing action and the options say (button, single or double click, keys
 // held, editing by click, the owner's request); Enter validates the typed
 // value and moves on as the owner or the grid's own rule says, Escape
-// cancels; the edit frame lives from the start of an edit to its end; the
-// creation row walks the creation columns and asks the owner for a new pass.
+// cancels; the edit frame lives from the start of an edit to its end, in the
+// applied colour set's accent; the creation row walks the creation columns and
+// asks the owner for a new pass, its "+" circle in the theme's grey.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -14,7 +15,9 @@
 #include <map>
 #include <memory>
 
+#include "drawing/colours/TypeJeuCouleur.h"
 #include "grid/columns/InfoColonne.h"
+#include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
@@ -22,6 +25,7 @@
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/GrilleInitialiseeEssai.h"
+#include "tests/grid/ThemeSombreEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -288,6 +292,77 @@ TEST(EditionSkinListe, EntreeValideLaValeurEtEchapAnnule) {
   f.Clic(0, 5);
   EXPECT_EQ(f.valeursA[5], u"a5");
   EXPECT_EQ(f.a->ouvertures.size(), 3u);
+}
+
+TEST(EditionSkinListe, LeCadreDEditionPrendLAccentDuJeuDeCouleursApplique) {
+  // The frame around the open editor is drawn in the accent of the colour set applied last, in the
+  // theme of its application: the set's dark colour in the light theme, its light one in the dark.
+  const TJeuxCouleurs bleu = JeuCouleursSupplementaire(jsBleu);
+  struct Cas {
+    const char* nom;
+    bool sombre;
+    bool jeuBleu;
+    forms::TColor attendu;
+  };
+  const Cas cas[] = {
+      {"clair, jeu gris de la liste", false, false, 0x776E6B},
+      {"sombre, jeu gris de la liste", true, false, 0xE2E2E2},
+      {"clair, jeu bleu", false, true, static_cast<forms::TColor>(bleu.CouleurFoncee)},
+      {"sombre, jeu bleu", true, true, static_cast<forms::TColor>(bleu.CouleurClaire)},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const essai_grille::ThemeSombre theme(c.sombre);
+    FicheEdition f;
+    if (c.jeuBleu) f.liste->AppliquerJeuCouleurs(bleu);
+    TPeintreCellules* peintre = PeintreCellulesDe(*f.Grille());
+    ASSERT_NE(peintre, nullptr);
+    ASSERT_EQ(peintre->GetCouleurAccent(), c.attendu);
+    std::vector<forms::TColor> cadre;
+    f.a->etapes.push_back([&](forms::TEdit*) {
+      TNorvaneListe* g = f.Grille();
+      const forms::TRect r = g->CellRect(0, 3, true);
+      g->Repaint();
+      Pomper();
+      const int x = (r.Left + r.Right) / 2;
+      for (int y : {r.Top - 2, r.Top - 1, r.Bottom, r.Bottom + 1}) cadre.push_back(g->BitmapHorsEcran().Canvas().Pixel(x, y));
+    });
+    f.a->etapes.push_back([](forms::TEdit*) { essai_forms::Touche(Qt::Key_Escape); });
+    f.Clic(0, 3);
+    EXPECT_EQ(cadre, std::vector<forms::TColor>(4, c.attendu));
+  }
+}
+
+TEST(EditionSkinListe, LeCercleDeLaLigneDeCreationSuitLeTheme) {
+  // The "+" circle of the creation row's caption: the grid's grey G7 in the light theme, G1 in the dark,
+  // whatever colour set the panel applied; never the built-in set's colour taken at creation.
+  struct Cas {
+    const char* nom;
+    bool sombre;
+    forms::TColor attendu;
+  };
+  const Cas cas[] = {{"clair", false, 0x776E6B}, {"sombre", true, 0xF6F6F6}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const essai_grille::ThemeSombre theme(c.sombre);
+    FicheEdition f(true);
+    f.liste->AppliquerJeuCouleurs(JeuCouleursSupplementaire(jsBleu));
+    TNorvaneListe* g = f.Grille();
+    g->SetLibellesCreation(u"Nouveau", u"");
+    g->Repaint();
+    Pomper();
+    // The circle's square at the creation row's left, one gap in.
+    const forms::TRect r = g->CellRect(0, g->FixedRows() - 1, true);
+    int trait = 0, autre = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Left + r.Height(); ++x) {
+        const forms::TColor p = g->BitmapHorsEcran().Canvas().Pixel(x, y);
+        if (p == c.attendu) ++trait;
+        if (p == forms::TColor(0x0D5C7A)) ++autre;
+      }
+    EXPECT_GT(trait, 4);
+    EXPECT_EQ(autre, 0);
+  }
 }
 
 TEST(EditionSkinListe, LaSuiteDeLEditionSuitLaToucheEtLeProprietaire) {

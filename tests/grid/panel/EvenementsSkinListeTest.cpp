@@ -1,7 +1,8 @@
 // The list panel's buttons added by its owner on both bars, the saving and
 // restoring of the buttons' states around the in-list search, the light
-// grey gap before the horizontal scroll bar, and the grid's mouse events
-// raised by the panel with the panel as sender.
+// grey gap before the horizontal scroll bar, the grid's mouse events raised
+// by the panel with the panel as sender, and the last column's edge drawn
+// only when the owner lets that column be sized.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -359,4 +360,49 @@ TEST(EvenementsSkinListe, SelectionEtSuppressionNotifieesApresLesComptes) {
   EXPECT_EQ(p.journal[p.journal.size() - 2], "selection");
   EXPECT_EQ(p.journal.back(), "suppression");
   EXPECT_EQ(l.HintTitre(1, 0), u"");
+}
+
+TEST(EvenementsSkinListe, LeBordDeLaDerniereColonneNeSeDessineQueSiElleSeRedimensionne) {
+  // The owner refuses the sizing of the last column: its edge is not drawn, as the mouse cannot size it.
+  InitialiserGrid();
+  {
+    essai_skin_liste::FicheSkinListe f;
+    TNVSkinListe& l = *f.liste;
+    for (const char16_t* nom : {u"A", u"B", u"C"})
+      l.AjouterColonne(TInfoColonne::CreateTitreLargeur(nom, nom, u"", 70, u"", false));
+    l.SetRowCount(5);
+    TListOptions options = l.Options();
+    options.Include(goColSizing);
+    l.SetOptions(options);
+    struct Refus {
+      int32_t colonne = -1;
+      void Demander(TObject*, int32_t col, bool& accepte) {
+        if (col == colonne) accepte = false;
+      }
+    } refus;
+    l.SurAutoriserChangerTailleColonne = TAutoriserSizeEvent(&refus, &Refus::Demander);
+    f.fiche->Show();
+    essai_forms::Pomper();
+    TNorvaneListe& g = *l.Liste();
+    TListDrawInfo info;
+    g.CalcDrawInfo(info);
+    const int derniere = g.ColCount() - 1;
+    ASSERT_EQ(info.LastVisibleCol, derniere);
+    const forms::TRect r = g.CellRect(derniere, 0, true);
+    const int x = std::min(info.GridExtentX, r.Right) - 1, y = (r.Top + r.Bottom) / 2;
+    for (const int32_t refusee : {-1, derniere}) {
+      SCOPED_TRACE(refusee);
+      refus.colonne = refusee;
+      g.Repaint();
+      essai_forms::Pomper();
+      const bool bord = g.BitmapHorsEcran().Canvas().Pixel(x, y) == g.CouleurLigne();
+      EXPECT_EQ(bord, refusee != derniere);
+      // The cursor over that edge agrees.
+      TListGridState etat = gsNormal;
+      int ligne = 0, pos = 0, ofs = 0;
+      g.CalcSizingState(x, y, etat, ligne, pos, ofs, info);
+      EXPECT_EQ(etat == gsColSizing, refusee != derniere);
+    }
+  }
+  FinaliserGrid();
 }

@@ -2,9 +2,11 @@
 // follows its articles across a sort and is brought into view, the panel
 // answers the selection by keys through its grid, the grid's keys raise the
 // panel's OnKeyDown, and the type-ahead search by the owner's handler or by
-// the built-in matcher over the column of sort key 1 (ascending or not).
+// the built-in matcher over the column of sort key 1 (ascending or not), and
+// clicks that select cells or rows by what the owner says of their column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -400,4 +402,58 @@ TEST(SelectionSkinListe, GenreDeSelectionSelonLeModeCellule) {
     EXPECT_EQ(f.liste->GenreSelectionCellule(c.col, 1), c.attendu)
         << c.options.Contains(goCellSelect) << c.gestionnaire << c.col;
   }
+}
+
+TEST(SelectionSkinListe, UnClicSelectionneCelluleOuLigneSelonLeGenreDeSaColonne) {
+  // Column 2 selects cells, the others rows: real clicks switch the grid's cell mode by the owner's answer.
+  InitialiserGrid();
+  {
+    essai_skin_liste::FicheSkinListe f;
+    TNVSkinListe& l = *f.liste;
+    for (const char16_t* nom : {u"A", u"B", u"C"})
+      l.AjouterColonne(TInfoColonne::CreateTitreLargeur(nom, nom, u"", 80, u"", false));
+    l.SetRowCount(6);
+    struct Choix {
+      std::vector<std::pair<int32_t, int32_t>> demandes;
+      void Choisir(TObject*, int32_t col, int32_t row, TypeCellSelectKind& k) {
+        demandes.emplace_back(col, row);
+        k = col == 2 ? ctkCell : ctkRow;
+      }
+    } choix;
+    l.OnSelectKind = TSelectKindEvent(&choix, &Choix::Choisir);
+    f.fiche->Show();
+    essai_forms::Pomper();
+    TNorvaneListe& g = *l.Liste();
+    auto cliquer = [&](int col, int row) {
+      const forms::TRect r = g.CellRect(col, row, true);
+      essai_forms::Cliquer(&g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    struct Cas {
+      int col, row;
+      bool cellules;
+    };
+    const Cas cas[] = {{2, 3, true}, {1, 4, false}, {2, 2, true}, {1, 5, false}};
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+      choix.demandes.clear();
+      cliquer(c.col, c.row);
+      EXPECT_NE(std::find(choix.demandes.begin(), choix.demandes.end(), std::make_pair(c.col, c.row)),
+                choix.demandes.end());
+      EXPECT_EQ(g.Options().Contains(goCellSelect), c.cellules);
+      if (c.cellules) {
+        EXPECT_EQ(std::vector<TListCoord>(g.CellsSelection().begin(), g.CellsSelection().end()),
+                  (std::vector<TListCoord>{{c.col, c.row}}));
+        EXPECT_EQ(g.EnsembleSelection().Count(), 0);
+      } else {
+        EXPECT_TRUE(g.CellsSelection().empty());
+        EXPECT_EQ(g.EnsembleSelection().Items(), std::vector<uint32_t>{static_cast<uint32_t>(c.row - g.FixedRows() + 1)});
+      }
+    }
+    // The spreadsheet mode keeps to cells, whatever the column.
+    l.ActiverModeTableur();
+    cliquer(1, 4);
+    EXPECT_TRUE(g.Options().Contains(goCellSelect));
+    l.DesactiverModeTableur();
+  }
+  FinaliserGrid();
 }

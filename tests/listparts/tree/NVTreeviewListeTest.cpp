@@ -1054,3 +1054,36 @@ TEST(NVTreeviewListe, UnLibelleHtmlSuitLaDensiteDeLArbre) {
   EXPECT_NEAR(hauteurs[0][1], hauteurs[0][0], 1) << "HTML at 96 PPI";
   EXPECT_NEAR(hauteurs[1][1], hauteurs[1][0], 1) << "HTML at 144 PPI";
 }
+
+TEST(NVTreeviewListe, LeBoutonToutDeployerDeploieEtReplieLArbre) {
+  // The tree's "expand all" button: up while a node is collapsed, a click expands the whole tree and
+  // shows the button pressed; a click on the pressed button collapses the whole tree.
+  ArbreEssai e;
+  e.Montrer();
+  TNVSkinListeBoutonImage* bouton = e.arbre->AscenseurV()->BoutonInterne(bDeploiement);
+  ASSERT_NE(bouton, nullptr);
+  const std::vector<std::u16string> replie = {u"Documents", u"Images"};
+  const std::vector<std::u16string> tout = {u"Documents", u"Factures", u"Janvier", u"Février",
+                                            u"Contrats",  u"Images",   u"Vacances", u"Plage"};
+  ASSERT_EQ(e.Lignes(), replie);
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_FALSE(bouton->IsDown());
+  for (int tour = 0; tour < 2; ++tour) {
+    SCOPED_TRACE(tour);
+    essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+    EXPECT_EQ(e.Lignes(), tout);
+    EXPECT_TRUE(bouton->IsDown());
+    essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+    EXPECT_EQ(e.Lignes(), replie);
+    EXPECT_FALSE(bouton->IsDown());
+  }
+  // Expanded node by node, the button follows once the last parent is open.
+  e.arbre->DeployerNoeud(e.documents, false);
+  e.arbre->DeployerNoeud(e.factures, false);
+  e.arbre->DeployerNoeud(e.images, false);
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_FALSE(bouton->IsDown());
+  e.arbre->DeployerNoeud(e.vacances, false);
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_TRUE(bouton->IsDown());
+}

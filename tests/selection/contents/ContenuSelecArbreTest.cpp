@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "grid/core/NorvaneListe.h"
+#include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/contents/ContenuSelecArbre.h"
@@ -256,4 +259,33 @@ TEST(ContenuSelecArbre, CapturesDUneListeArborescente) {
   e.fiche->ScaleForPPI(144);
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.liste), "liste-selec-arbre-144"));
+}
+
+TEST(ContenuSelecArbre, LeBoutonToutDeployerDUneListeArborescenteRepliePuisDeploie) {
+  // The list's "expand all" button shows pressed while every category is expanded; a click folds them
+  // all, a second click expands them all again, the content re-sorting the rows each time.
+  ListeArbreEssai e;
+  e.contenu.lignes = {{1, 1, 0, kCategorie, cEtatDecoche, u"Ventes"},
+                      {2, 11, 1, kChoix, cEtatDecoche, u"Lyon"},
+                      {2, 12, 1, kChoix, cEtatDecoche, u"Nantes"},
+                      {1, 2, 0, kCategorie, cEtatDecoche, u"Achats"},
+                      {2, 21, 1, kChoix, cEtatDecoche, u"Lille"}};
+  e.liste->SetBoutonDeploiement(true, false);
+  e.Lier();
+  TNVSkinListeBoutonImage* bouton = e.liste->ListeChoix()->GetBoutonInterne(bDeploiement);
+  ASSERT_NE(bouton, nullptr);
+  const std::vector<std::u16string> tout = {u"Ventes", u"Lyon", u"Nantes", u"Achats", u"Lille"};
+  ASSERT_EQ(e.Textes(), tout);
+  EXPECT_TRUE(bouton->IsDown());
+  const int32_t constructions = e.contenu.constructions;
+  Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  Pomper();
+  EXPECT_EQ(e.Textes(), (std::vector<std::u16string>{u"Ventes", u"Achats"}));
+  EXPECT_FALSE(bouton->IsDown());
+  Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  Pomper();
+  EXPECT_EQ(e.Textes(), tout);
+  EXPECT_TRUE(bouton->IsDown());
+  // The rows were re-sorted, never rebuilt.
+  EXPECT_EQ(e.contenu.constructions, constructions);
 }
