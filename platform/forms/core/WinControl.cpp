@@ -461,6 +461,17 @@ void TWinControl::UpdateShowing() {
 
 bool TWinControl::Showing() const { return Visible() && Parent() && Parent()->Showing(); }
 
+namespace {
+// The windowed controls inside, at every depth: their paint may follow their parents' state.
+void InvalidateWindowedDescendants(TWinControl* parent) {
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(parent->Controls(i))) {
+      child->Invalidate();
+      InvalidateWindowedDescendants(child);
+    }
+}
+}  // namespace
+
 void TWinControl::SetEnabled(bool v) {
   if (v == Enabled()) return;
   TControl::SetEnabled(v);
@@ -468,6 +479,9 @@ void TWinControl::SetEnabled(bool v) {
     if (TCustomForm* form = GetParentForm(false))
       if (form != this && ContainsControl(form->FocusedControl())) form->DefocusControl(this, false);
   Invalidate();
+  // A control inside takes no input while a parent is disabled, and the
+  // lists draw it so: they are painted again.
+  InvalidateWindowedDescendants(this);
 }
 
 void TWinControl::FontChanged() {
