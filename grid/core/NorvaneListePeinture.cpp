@@ -388,6 +388,22 @@ THtmlDocument& TNorvaneListe::DocumentHtmlCommun() {
   return *FDocumentHtmlCommun;
 }
 
+void TNorvaneListe::PreparerDocumentHtml(THtmlDocument& ADoc) {
+  AppliquerPolice();
+  const TFont& police = GetCanvasCourant()->Font();
+  ADoc.DocMargin = 0;
+  ADoc.SetDefaultFont(police.Name(), police.Size(), police.Style());
+  ADoc.SetLineSpacing(lsTiny);
+  // Its text in points at the list's own density: a dialog on a denser screen than the main form's.
+  ADoc.PPIEcran = CurrentPPI();
+}
+
+void TNorvaneListe::SetHtmlCommun(StringView AHtml) {
+  THtmlDocument& doc = DocumentHtmlCommun();
+  doc.SetHTMLString(AHtml);
+  PreparerDocumentHtml(doc);
+}
+
 void TNorvaneListe::DefinirRectanglesClignotants(const std::vector<TRect>& rects) {
   if (!FRectanglesClignotants.empty()) {
     ArreterTimer(kTimerClignotement);
