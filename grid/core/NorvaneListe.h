@@ -274,6 +274,7 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TColor CouleurTexteTitre() const { return FCouleurTexteTitre; }
   forms::TColor CouleurCadre() const { return FCouleurCadre; }
   forms::TColor CouleurLigneCreation() const { return FCouleurLigneCreation; }
+  forms::TColor CouleurIconeCreation() const { return FCouleurIconeCreation; }
   forms::TColor CouleurSelectionCourante() const { return FCouleurSelectionCourante; }
   void AppliquerCouleursParDefaut();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDrawShapes.h"
 #include "drawing/painting/NVSmoothGraphics.h"
 #include "foundation/texts/Chaine.h"
@@ -494,12 +495,15 @@ void TNorvaneListe::PeindreLigneCreation(const TListDrawInfo& info) {
     c->LineTo(zone.Left, zone.Bottom);
   }
   AppliquerPolice();
-  c->Font().SetColor(CouleurTexte(true));
+  // A grid that takes no input (itself or a parent disabled) draws its creation row disabled: it
+  // takes no click.
+  const bool actif = ControleEtParentsActifs(this);
+  c->Font().SetColor(CouleurTexte(actif));
   const int ecart = Echelle(4);
   const int cote = std::max(0, hauteur - 2 * ecart);
   if (cote > 0 && !FCanvasExport) {
     TGraphicsLisse lisse(*c);
-    DrawCirclePlus(lisse, *c, FCouleurIconeCreation,
+    DrawCirclePlus(lisse, *c, actif ? FCouleurIconeCreation : CouleurPicto(false),
                    TRect{zone.Left + ecart, zone.Top + ecart, zone.Left + ecart + cote, zone.Top + ecart + cote});
   }
   const int x = zone.Left + static_cast<int>(1.4 * hauteur);
