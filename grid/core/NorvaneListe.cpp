@@ -71,19 +71,9 @@ void TNorvaneListe::CreateParams(TCreateParams& params) {
   params.WindowClassStyle = CS_DBLCLKS;
 }
 
-namespace {
-void InvaliderEnfantsFenetres(TWinControl* parent) {
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    if (auto* enfant = dynamic_cast<TWinControl*>(parent->Controls(i))) {
-      enfant->Invalidate();
-      InvaliderEnfantsFenetres(enfant);
-    }
-}
-}  // namespace
-
 void TNorvaneListe::Invalidate() {
   TCustomControl::Invalidate();
-  InvaliderEnfantsFenetres(this);
+  InvalidateWindowedDescendants();
 }
 
 // ---- Own virtual operations

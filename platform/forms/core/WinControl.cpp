@@ -461,16 +461,13 @@ void TWinControl::UpdateShowing() {
 
 bool TWinControl::Showing() const { return Visible() && Parent() && Parent()->Showing(); }
 
-namespace {
-// The windowed controls inside, at every depth: their paint may follow their parents' state.
-void InvalidateWindowedDescendants(TWinControl* parent) {
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    if (auto* child = dynamic_cast<TWinControl*>(parent->Controls(i))) {
+void TWinControl::InvalidateWindowedDescendants() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(Controls(i))) {
       child->Invalidate();
-      InvalidateWindowedDescendants(child);
+      child->InvalidateWindowedDescendants();
     }
 }
-}  // namespace
 
 void TWinControl::SetEnabled(bool v) {
   if (v == Enabled()) return;
@@ -481,7 +478,7 @@ void TWinControl::SetEnabled(bool v) {
   Invalidate();
   // A control inside takes no input while a parent is disabled, and the
   // lists draw it so: they are painted again.
-  InvalidateWindowedDescendants(this);
+  InvalidateWindowedDescendants();
 }
 
 void TWinControl::FontChanged() {
