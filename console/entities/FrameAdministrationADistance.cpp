@@ -13,6 +13,8 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVSkinListe.h"
@@ -54,7 +56,11 @@ class TInfoColonneNVSkinListe1 : public TNVInfoColonneClientGraphique {
     c->FillRect(ARect);
     if (index < 0 || static_cast<size_t>(index) >= edition.NomsBlocsIp.size()) return;
     c->Font().SetStyle(TFontStyles{fsBold});
-    c->Font().SetColor(peintre ? peintre->CouleurTexteEtat(AState, grille->Font().Color()) : grille->Font().Color());
+    // Remote administration forbidden, the grid takes no click: its blocks are drawn disabled.
+    if (!ControleEtParentsActifs(grille))
+      c->Font().SetColor(CouleurTexte(false));
+    else
+      c->Font().SetColor(peintre ? peintre->CouleurTexteEtat(AState, grille->Font().Color()) : grille->Font().Color());
     c->Brush().Style = bsClear;
     c->TextOut(ARect.Left + grille->Echelle(2), ARect.Top + grille->Echelle(2),
                edition.NomsBlocsIp[static_cast<size_t>(index)]);

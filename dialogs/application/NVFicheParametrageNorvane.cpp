@@ -213,6 +213,11 @@ TNVFicheParametrageNorvane::TNVFicheParametrageNorvane(StringView ATitre, int32_
   FListeParam->SetNiveauCourant(1);
   FListeParam->OnBoutonNiveauClick = TNotifyListeEvent(this, &TNVFicheParametrageNorvane::ListeNiveauClick);
   FListeParam->OnBoutonDeploiementClick = TNotifyListeEvent(this, &TNVFicheParametrageNorvane::ListeDeploiementClick);
+  // The editor writes both labels itself: the panel's counts would replace them.
+  FListeParam->LibelleSelection().SetAutomatique(false);
+  FListeParam->LibelleExtraction().SetAutomatique(false);
+  FListeParam->SurAfficherInfos = TNotifyListeEvent(this, &TNVFicheParametrageNorvane::ListeAfficherInfos);
+  FListeParam->SurRequeteSelection = TRequeteEvent(this, &TNVFicheParametrageNorvane::ListeRequeteSelection);
 
   FPopUpListe = new TNVPopupMenu(this);
   FCmdValeurParDefaut = new ::TMenuItem(FPopUpListe);
@@ -260,8 +265,7 @@ void TNVFicheParametrageNorvane::MettreAJourListe() {
   const int32_t n = static_cast<int32_t>(FTable.LignesListees().size());
   FListeParam->SetRowCount(FListeParam->FixedRows() + std::max<int32_t>(n, 0));
   MettreAJourColonnes();
-  FListeParam->LibelleSelection().SetCaption(TexteSelection());
-  FListeParam->LibelleExtraction().SetCaption(TexteExtraction());
+  ListeAfficherInfos(FListeParam);
   // When the columns are wider than the list the grid may open scrolled past
   // the position column (its current cell starts on the second one).
   FListeParam->Liste()->SetLeftCol(0);
@@ -275,11 +279,22 @@ void TNVFicheParametrageNorvane::MettreAJourColonnes() {
 
 String TNVFicheParametrageNorvane::TexteExtraction() {
   if (!FTable.ModeArbre()) return String();
-  uint32_t courante = 0;
-  if (FListeParam->Liste()->NombreLignesSelectionnees() > 0)
-    courante = FTable.LigneListee(static_cast<int32_t>(FListeParam->Liste()->LigneSelectionnee(1)) - 1);
+  // The grid's current row: a group row names its set, an option row its group's.
+  TNorvaneListe* grille = FListeParam->Liste();
+  const uint32_t courante = FTable.LigneListee(grille->Current().Y - grille->FixedRows());
   const uint32_t groupe = FTable.Groupe(courante);
   return groupe ? FTable.Ligne(groupe).Info(colDesc) : String();
+}
+
+void TNVFicheParametrageNorvane::ListeAfficherInfos(TObject*) {
+  // Only a new caption: each one lays the bar out again.
+  for (auto [libelle, texte] : {std::pair{&FListeParam->LibelleSelection(), TexteSelection()},
+                                std::pair{&FListeParam->LibelleExtraction(), TexteExtraction()}})
+    if (libelle->Caption() != texte) libelle->SetCaption(texte);
+}
+
+bool TNVFicheParametrageNorvane::ListeRequeteSelection(TObject*, const TListCoord& ACellule) {
+  return FTable.EstOption(FTable.LigneListee(ACellule.Y - FListeParam->Liste()->FixedRows()));
 }
 
 String TNVFicheParametrageNorvane::TexteSelection() {

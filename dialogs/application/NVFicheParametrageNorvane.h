@@ -108,6 +108,10 @@ class TNVFicheParametrageNorvane : public forms::TComposantAvecInterfaces<TNVSki
   void BtnDemoClick(TObject* ASender);
   void ListeNiveauClick(TObject* ASender);
   void ListeDeploiementClick(TObject* ASender);
+  // The two labels' captions, each time the list refreshes its labels (the selection changed).
+  void ListeAfficherInfos(TObject* ASender);
+  // Only option rows may be selected.
+  bool ListeRequeteSelection(TObject* ASender, const TListCoord& ACellule);
   void RemettreParDefaut(const std::vector<uint32_t>& ALignes);
   void ValiderSiNonModal(TOptionsWrapper* AOptions);
   void MettreAJourListe();

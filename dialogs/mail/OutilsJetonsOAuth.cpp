@@ -85,10 +85,15 @@ bool CalculerModulesCodeQR(StringView ATexte, int32_t AMarge, int32_t& ACote, st
   ACote = 0;
   AModules.clear();
   const std::string texte = ToUtf8(ATexte);
-  // The encoder makes no symbol of an empty text.
-  if (texte.empty()) return false;
-  std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeString(texte.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1),
-                                                  QRcode_free);
+  std::unique_ptr<QRcode, void (*)(QRcode*)> code(nullptr, QRcode_free);
+  if (texte.empty()) {
+    // The encoder refuses an empty string: the empty text is a symbol whose data holds no segment
+    // (the smallest one, at the same correction level), which readers read as "".
+    std::unique_ptr<QRinput, void (*)(QRinput*)> vide(QRinput_new2(0, QR_ECLEVEL_L), QRinput_free);
+    if (vide) code.reset(QRcode_encodeInput(vide.get()));
+  } else {
+    code.reset(QRcode_encodeString(texte.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
+  }
   if (!code) return false;
   const int largeur = code->width;
   ACote = largeur + 2 * AMarge;

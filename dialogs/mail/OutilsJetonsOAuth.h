@@ -34,11 +34,11 @@ String ValeurOAuthReglable(StringView ANom, StringView ADefaut);
 
 // The modules of a QR code, row by row (true: dark), with a quiet zone of
 // AMarge modules around; ACote is the side in modules. False when the text
-// cannot be encoded (empty, or too long).
+// cannot be encoded (too long); the empty text has its code too.
 bool CalculerModulesCodeQR(StringView ATexte, int32_t AMarge, int32_t& ACote, std::vector<bool>& AModules);
 // The QR code as a bitmap of one pixel per module, black on white, with a
-// quiet zone of 2 modules; an empty bitmap when the text cannot be encoded
-// (an empty address shows no code: the encoder makes no symbol of it).
+// quiet zone of 2 modules (an empty address shows the code of the empty
+// text); an empty bitmap when the text cannot be encoded.
 void DessinerCodeQR(StringView ATexte, forms::TBitmap& ABitmap);
 
 // The text with the values of tokens, codes and secrets replaced by "****":

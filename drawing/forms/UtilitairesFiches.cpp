@@ -23,6 +23,12 @@ bool TrySetFocus(TWinControl* AControl) {
   return AControl->Focused();
 }
 
+bool ControleEtParentsActifs(const TControl* AControl) {
+  for (const TControl* c = AControl; c; c = c->Parent())
+    if (!c->Enabled()) return false;
+  return AControl != nullptr;
+}
+
 namespace {
 bool EstModale(TCustomForm* AFiche) {
   RefPtr<INVForm> fiche;

@@ -15,6 +15,12 @@
 // whether the control has the focus afterwards.
 bool TrySetFocus(forms::TWinControl* AControl);
 
+// Whether the control takes the person's input: it and every parent up to
+// its form are enabled (a disabled panel keeps its controls from clicks and
+// keys, so they are drawn disabled too). A form's own window state (another
+// form modal above it) does not count.
+bool ControleEtParentsActifs(const forms::TControl* AControl);
+
 // The screen's form whose window is AHandle, when it is not AExclue, is
 // visible and is modal (INVForm's answer, else the modal form state).
 forms::TCustomForm* FicheModaleDeFenetre(forms::TCustomForm* AExclue, HWND AHandle);

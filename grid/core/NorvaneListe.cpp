@@ -71,19 +71,9 @@ void TNorvaneListe::CreateParams(TCreateParams& params) {
   params.WindowClassStyle = CS_DBLCLKS;
 }
 
-namespace {
-void InvaliderEnfantsFenetres(TWinControl* parent) {
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    if (auto* enfant = dynamic_cast<TWinControl*>(parent->Controls(i))) {
-      enfant->Invalidate();
-      InvaliderEnfantsFenetres(enfant);
-    }
-}
-}  // namespace
-
 void TNorvaneListe::Invalidate() {
   TCustomControl::Invalidate();
-  InvaliderEnfantsFenetres(this);
+  InvalidateWindowedDescendants();
 }
 
 // ---- Own virtual operations
@@ -591,11 +581,10 @@ int TNorvaneListe::HauteurLigneTexte(int largeur, const String& texte) {
 }
 
 bool TNorvaneListe::MesurerHtml(int largeur, const String& html, int& hauteur) {
-  if (!FDocumentHtmlCommun) FDocumentHtmlCommun = std::make_unique<THtmlDocument>();
-  THtmlDocument& document = *FDocumentHtmlCommun;
-  document.SetHTMLString(html);
-  // Measured at the list's density, as its cells draw it.
-  document.PPIEcran = CurrentPPI();
+  // Laid out as the cells lay it: a row measured before the first paint took the document's own
+  // margin and line spacing, 6 pixels more for four lines.
+  SetHtmlCommun(html);
+  THtmlDocument& document = DocumentHtmlCommun();
   document.PrepareDocument();
   TypeDrawErrors erreurs;
   const TRect utilise = document.Draw(GetCanvasCourant(), TRect{0, 0, std::max(0, largeur - 2 * Echelle(4)), 65535},

@@ -257,6 +257,11 @@ class TNorvaneListe : public forms::TCustomControl {
   IPeintreCellules* PeintreCellules();
   // The document the HTML cells and measures lay out, made on first use.
   THtmlDocument& DocumentHtmlCommun();
+  // A document laid out as the cells lay it: no margin, the cell font as its default, tiny line
+  // spacing, the list's density.
+  void PreparerDocumentHtml(THtmlDocument& ADoc);
+  // The shared document holding that text, prepared.
+  void SetHtmlCommun(StringView AHtml);
   // The words of the panel's in-list search, upper case and without diacritics, for the cell painters.
   const std::vector<String>& MotsRecherche() const { return FMotsRecherche; }
 
@@ -269,6 +274,7 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TColor CouleurTexteTitre() const { return FCouleurTexteTitre; }
   forms::TColor CouleurCadre() const { return FCouleurCadre; }
   forms::TColor CouleurLigneCreation() const { return FCouleurLigneCreation; }
+  forms::TColor CouleurIconeCreation() const { return FCouleurIconeCreation; }
   forms::TColor CouleurSelectionCourante() const { return FCouleurSelectionCourante; }
   void AppliquerCouleursParDefaut();
 

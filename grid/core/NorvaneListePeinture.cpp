@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDrawShapes.h"
 #include "drawing/painting/NVSmoothGraphics.h"
 #include "foundation/texts/Chaine.h"
@@ -388,6 +389,22 @@ THtmlDocument& TNorvaneListe::DocumentHtmlCommun() {
   return *FDocumentHtmlCommun;
 }
 
+void TNorvaneListe::PreparerDocumentHtml(THtmlDocument& ADoc) {
+  AppliquerPolice();
+  const TFont& police = GetCanvasCourant()->Font();
+  ADoc.DocMargin = 0;
+  ADoc.SetDefaultFont(police.Name(), police.Size(), police.Style());
+  ADoc.SetLineSpacing(lsTiny);
+  // Its text in points at the list's own density: a dialog on a denser screen than the main form's.
+  ADoc.PPIEcran = CurrentPPI();
+}
+
+void TNorvaneListe::SetHtmlCommun(StringView AHtml) {
+  THtmlDocument& doc = DocumentHtmlCommun();
+  doc.SetHTMLString(AHtml);
+  PreparerDocumentHtml(doc);
+}
+
 void TNorvaneListe::DefinirRectanglesClignotants(const std::vector<TRect>& rects) {
   if (!FRectanglesClignotants.empty()) {
     ArreterTimer(kTimerClignotement);
@@ -478,13 +495,17 @@ void TNorvaneListe::PeindreLigneCreation(const TListDrawInfo& info) {
     c->LineTo(zone.Left, zone.Bottom);
   }
   AppliquerPolice();
-  c->Font().SetColor(CouleurTexte(true));
+  // A grid that takes no input (itself or a parent disabled) draws its creation row disabled: it
+  // takes no click.
+  const bool actif = ControleEtParentsActifs(this);
+  c->Font().SetColor(CouleurTexte(actif));
   const int ecart = Echelle(4);
   const int cote = std::max(0, hauteur - 2 * ecart);
   if (cote > 0 && !FCanvasExport) {
     TGraphicsLisse lisse(*c);
     const IPeintreCellules* peintre = PeintreCellules();
-    DrawCirclePlus(lisse, *c, peintre ? peintre->CouleurCercleCaption() : FCouleurIconeCreation,
+    const TColor cercle = peintre ? peintre->CouleurCercleCaption() : FCouleurIconeCreation;
+    DrawCirclePlus(lisse, *c, actif ? cercle : CouleurPicto(false),
                    TRect{zone.Left + ecart, zone.Top + ecart, zone.Left + ecart + cote, zone.Top + ecart + cote});
   }
   const int x = zone.Left + static_cast<int>(1.4 * hauteur);

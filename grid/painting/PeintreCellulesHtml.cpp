@@ -48,21 +48,9 @@ void TPeintreCellules::SurveillerDocumentHtml(THtmlDocument& ADoc) {
   };
 }
 
-void TPeintreCellules::PreparerDocumentHtml(THtmlDocument& ADoc) {
-  FGrille.AppliquerPolice();
-  const forms::TFont& police = Canevas().Font();
-  ADoc.DocMargin = 0;
-  ADoc.SetDefaultFont(police.Name(), police.Size(), police.Style());
-  ADoc.SetLineSpacing(lsTiny);
-  // Its text in points at the list's own density: a dialog on a denser screen than the main form's.
-  ADoc.PPIEcran = FGrille.CurrentPPI();
-}
+void TPeintreCellules::PreparerDocumentHtml(THtmlDocument& ADoc) { FGrille.PreparerDocumentHtml(ADoc); }
 
-void TPeintreCellules::SetHtmlCommun(StringView AHtml) {
-  THtmlDocument& doc = FGrille.DocumentHtmlCommun();
-  doc.SetHTMLString(AHtml);
-  PreparerDocumentHtml(doc);
-}
+void TPeintreCellules::SetHtmlCommun(StringView AHtml) { FGrille.SetHtmlCommun(AHtml); }
 
 TRect TPeintreCellules::DrawStdHTML(const TRect& ARect, StringView AHtml, TListOstraDrawState AState,
                                     bool AGarderFond) {

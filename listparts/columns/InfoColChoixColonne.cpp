@@ -75,9 +75,11 @@ forms::TGraphic* TInfoColonneChoixColonne::ImageNiveau(int32_t ANiveau) {
     // A missing picture comes back as the loader's substitute, cut like the badge.
     std::unique_ptr<TNVPngImage> bande = PngChoixADensite(nom, FPpiDeployer);
     const int largeur = std::max(1, bande->Width() / 6);
+    // The strip's own alpha makes the badge's background transparent: a colour taken from a corner
+    // would also take away a picture of one colour (the substitute's red square).
     badge = std::make_unique<TBitmap>(largeur, std::max(1, bande->Height()), pf32bit);
-    badge->SetTransparent(true);
     badge->Canvas().Draw(0, 0, bande.get());
+    badge->SetAlphaFormat(afDefined);
   }
   return badge.get();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/painting/PeintreTitres.h"
 #include "grid/panel/NVAscenseursListe.h"
@@ -78,7 +79,8 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const for
   forms::TCanvas* c = GetCanvas();
   if (!c) return;
   const int m = grille.MargeCellule() > 0 ? grille.EchelleZoom(4) : 0;
-  const bool actif = n.Enabled && !n.LockEnableCheck;
+  // A node the user may tick, in a tree that takes clicks (the tree and its parents enabled).
+  const bool actif = n.Enabled && !n.LockEnableCheck && ControleEtParentsActifs(&grille);
   const bool selectionne = AState.Contains(gdSelected);
   forms::TRect r = ALineRect;
   // The content starts where the grid places a node's content, clear of the tree line's connector.

@@ -359,7 +359,7 @@ void TInfoColonneListeSelec::DessinerCaseCoche(int32_t ALigne, const TRect& ARec
   const TypeEtatCoche etat = FListeSelec->GetEtatCocheCourant(ligneCoche);
   if (!contenu->AvecCoche(ligneCoche)) return;
   if (!contenu->DessinerCoche(FListeSelec, ligneCoche, r, etat, GetCanvas())) return;
-  const bool active = FListeSelec->ListeChoix()->EnabledListe() && !FListeSelec->Options().Contains(cSelecLectureSeule) &&
+  const bool active = FListeSelec->EstActive() && !FListeSelec->Options().Contains(cSelecLectureSeule) &&
                       contenu->EstCocheModifiable(ligneCoche);
   const TypeCocheSelec image = ImageCoche(etat, active);
   if (titre) {

@@ -12,6 +12,7 @@
 #include "grid/columns/PersistanceColonnes.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/loop/Timer.h"
 #include "selection/contents/ContenuSelec.h"
 #include "selection/vocabulary/OptionsListeSelec.h"
@@ -657,9 +658,10 @@ int32_t TListeSelec::GetLargeurHorsColonnes() {
   for (int32_t colonne : FColonnesAffichees)
     if (!FColonnesCachees.Contains(colonne)) ++affichees;
   int32_t l = affichees * LargeurLigne();
-  // The panel's frame (one pixel each side) and its own vertical bar, which is the system's bar
-  // widened by two pixels.
-  l += FListeChoix->AscenseurVVisible() ? FListeChoix->LargeurAscenseurV() + 2 : 2;
+  // The system's vertical bar for the list's window and 3 pixels (the panel widens its bar by 2 and
+  // frames the grid), or the panel's frame alone.
+  l += FListeChoix->AscenseurVVisible() ? forms::GetSystemMetrics(forms::SM_CXVSCROLL, FListeChoix->CurrentPPI()) + 3
+                                        : 2;
   if (FOptions.Contains(cSelecSansSeparateurColonne)) l -= 1;
   if (FOptions.Contains(cSelecAvecCheck)) {
     const int32_t c = ColonneContenuVersColonneListe(-1);

@@ -268,6 +268,9 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
 
   // ==== Selection-list column: what the column asks of the list while it paints and edits
   // (ListeSelecColonne.cpp)
+  // Whether the list takes input: its grid, its panel, the list itself and each parent enabled. A list
+  // disabled by SetEnabled(false) on itself (its grid keeps its own flag) is drawn disabled too.
+  bool EstActive() const;
   // Whether the content column's cell of that row may be edited now (list enabled, not read-only, an
   // edit option, the column editable, the content not locking the cell).
   bool EstCelluleEditable(int32_t AColonne, int32_t ALigne);

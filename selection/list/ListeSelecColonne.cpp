@@ -6,6 +6,7 @@
 #include <span>
 
 #include "drawing/drawncontrols/NVDrawControls.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "grid/core/ControlesCellules.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
@@ -15,8 +16,10 @@
 
 using forms::TRect;
 
+bool TListeSelec::EstActive() const { return ControleEtParentsActifs(FGrille); }
+
 bool TListeSelec::EstCelluleEditable(int32_t AColonne, int32_t ALigne) {
-  if (!FContenu || !FListeChoix->EnabledListe() || FOptions.Contains(cSelecLectureSeule)) return false;
+  if (!FContenu || !EstActive() || FOptions.Contains(cSelecLectureSeule)) return false;
   if (!FOptions.Contains(cSelecEditableDoubleClic) && !FOptions.Contains(cSelecEditableCrayon)) return false;
   if (std::find(FColonnesEditables.begin(), FColonnesEditables.end(), AColonne) == FColonnesEditables.end())
     return false;

@@ -289,6 +289,20 @@ TUILE_PLANNINGS = (75, 85)
 TUILE_DEMONSTRATION = (75, 170)
 ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
 
+# "Administration à distance", the fifth tab of a web-publication server;
+# on its page, from the main window's top left corner at 96 PPI: the box
+# "Autoriser l'administration à distance", the grid's creation row "Ajouter
+# un bloc d'adresses IP" (its caption starts at the first x), the server's
+# first block, the field "Port d'administration TCP" and the start of its
+# caption.
+ONGLET_ADMINISTRATION_A_DISTANCE = 4
+AUTORISER = (379, 120)
+AJOUTER_BLOC_IP = (477, 295)
+LIBELLE_AJOUTER_BLOC_IP = range(410, 600)
+PREMIER_BLOC_IP = (477, 315)
+PORT_ADMINISTRATION = (589, 202)
+LIBELLE_PORT_ADMINISTRATION = (376, 202)
+
 
 # The frame of a list's in-place editor: the accent of the list's colour set
 # (the dark grey of the lists' grey set, in the light theme).
@@ -786,6 +800,47 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         self.taper(str(port_controleur))
         self.x.xdotool("key", "Tab")
         self.capture(self.nom(texte + "-adresse-et-port"))
+
+    # ---- The tabs of the chosen tile (self.g: the main window's place).
+
+    def etat_onglet(self, image, rang):
+        """Whether the tab's caption is drawn enabled (black; grey when the
+        strip is disabled) or the tab is the chosen one (white on blue)."""
+        gx, gy = self.g[:2]
+        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
+        r, v, b = pixel(image, x + 60, y - 16)
+        choisi = b > 100 and r < 60
+        return choisi or sum(noir(c) for c in legende) >= 80
+
+    def onglet(self, rang, texte):
+        """The tab clicked once it is drawn available."""
+        gx, gy = self.g[:2]
+        self.capture_stable(self.nom(texte + "-disponible"), lambda i: self.etat_onglet(i, rang), 30,
+                            f"l'onglet {rang + 1} n'est pas disponible")
+        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS)
+
+    def administration_a_distance(self, texte):
+        """The tab "Administration à distance" opened, its page painted: the
+        caption "Port d'administration TCP" in black. The tab is chosen
+        before its page replaces the one shown: on a loaded machine the page
+        "Paramètres de connexion" was still there, whose black caption lay
+        where the box "Autoriser ..." comes. The picture."""
+        gx, gy = self.g[:2]
+        self.onglet(ONGLET_ADMINISTRATION_A_DISTANCE, texte + "-onglet")
+
+        def peinte(image):
+            lx, ly = gx + LIBELLE_PORT_ADMINISTRATION[0], gy + LIBELLE_PORT_ADMINISTRATION[1]
+            return sum(noir(pixel(image, xx, yy)) for xx in range(lx, lx + 94) for yy in range(ly - 5, ly + 6)) >= 40
+
+        image, _ = self.capture_stable(self.nom(texte + "-administration"), peinte, 20,
+                                       "« Administration à distance » ne s'est pas affiché")
+        return image
+
+    def administration_autorisee(self, image):
+        """Whether "Autoriser l'administration à distance" shows its tick."""
+        x, y = self.g[0] + AUTORISER[0], self.g[1] + AUTORISER[1]
+        return sum(noir(pixel(image, xx, yy)) for xx in range(x - 3, x + 4) for yy in range(y - 3, y + 4)) >= 5
 
     def formes_d_attente(self):
         """The console's windows without title: the wait forms."""

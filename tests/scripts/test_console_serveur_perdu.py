@@ -38,8 +38,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
+from ecran_x import (AJOUTER_BLOC_IP, AUTORISER, LOGIN, PORT_ADMINISTRATION, PREMIER_BLOC_IP,  # noqa: E402
+                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir, pixel,
+                     port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -50,17 +51,8 @@ COMPTE, MOT_DE_PASSE = "demo", "demonstration"
 COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
 
 # Places in the main window (from its top left corner) at 96 PPI, besides
-# the tiles and tabs ecran_x knows.
-ONGLET_ADMINISTRATION_A_DISTANCE = 4
-# On "Administration à distance": "Autoriser l'administration à distance"
-# (the list of blocks takes a click once it is ticked), the grid's creation
-# row "Ajouter un bloc d'adresses IP" and the field "Port d'administration TCP".
-AUTORISER = (379, 120)
-AJOUTER_BLOC_IP = (477, 295)
-PREMIER_BLOC_IP = (477, 315)
-PORT_ADMINISTRATION = (589, 202)
-# The start of the caption "Port d'administration TCP", on that field's row.
-LIBELLE_PORT_ADMINISTRATION = (376, 202)
+# the tiles, tabs and the page "Administration à distance" ecran_x knows
+# (its list of blocks takes a click once "Autoriser ..." is ticked).
 # A place of the frame beside its fields ("Paramètres de sécurité"): a click
 # there ends an in-place edit, validating it.
 AILLEURS = (435, 172)
@@ -100,22 +92,6 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
 
     def demarrer_serveur(self):
         self.serveur = self.demarrer_demonstration(SERVEUR, self.tube, self.port_controleur)
-
-    def etat_onglet(self, image, rang):
-        """Whether the tab's caption is drawn enabled (black; grey when the
-        strip is disabled) or the tab is the chosen one (white on blue)."""
-        gx, gy = self.g[:2]
-        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(image, x + 60, y - 16)
-        choisi = b > 100 and r < 60
-        return choisi or sum(noir(c) for c in legende) >= 80
-
-    def onglet(self, rang, texte):
-        gx, gy = self.g[:2]
-        self.capture_stable(self.nom(texte + "-disponible"), lambda i: self.etat_onglet(i, rang), 30,
-                            f"l'onglet {rang + 1} n'est pas disponible")
-        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS)
 
     def tuer_le_serveur(self):
         self.serveur.send_signal(signal.SIGKILL)
@@ -257,27 +233,10 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
     def autoriser(self, texte):
         """"Administration à distance" opened, its "Autoriser ..." ticked."""
         gx, gy = self.g[:2]
-        self.onglet(ONGLET_ADMINISTRATION_A_DISTANCE, texte + "-onglet")
-        x, y = gx + AUTORISER[0], gy + AUTORISER[1]
-
-        def coche(image):
-            return sum(noir(pixel(image, xx, yy)) for xx in range(x - 3, x + 4) for yy in range(y - 3, y + 4)) >= 5
-
-        def peinte(image):
-            # The page itself, painted: the caption "Port d'administration
-            # TCP" in black. The tab is chosen before its page replaces the
-            # one shown: on a loaded machine the page "Paramètres de
-            # connexion" was still there, whose black caption lay where the
-            # box "Autoriser ..." comes; taken for that box ticked, nothing
-            # was clicked, and "Ajouter un bloc d'adresses IP" stayed disabled.
-            lx, ly = gx + LIBELLE_PORT_ADMINISTRATION[0], gy + LIBELLE_PORT_ADMINISTRATION[1]
-            return sum(noir(pixel(image, xx, yy)) for xx in range(lx, lx + 94) for yy in range(ly - 5, ly + 6)) >= 40
-
-        image, _ = self.capture_stable(self.nom(texte + "-administration"), peinte, 20,
-                                       "« Administration à distance » ne s'est pas affiché")
-        if not coche(image):
-            self.cliquer(x, y)
-            self.capture_stable(self.nom(texte + "-autorisee"), coche, 20,
+        image = self.administration_a_distance(texte)
+        if not self.administration_autorisee(image):
+            self.cliquer(gx + AUTORISER[0], gy + AUTORISER[1])
+            self.capture_stable(self.nom(texte + "-autorisee"), self.administration_autorisee, 20,
                                 "« Autoriser l'administration à distance » ne s'est pas coché")
 
     def bloc_ip(self, texte):

@@ -461,6 +461,14 @@ void TWinControl::UpdateShowing() {
 
 bool TWinControl::Showing() const { return Visible() && Parent() && Parent()->Showing(); }
 
+void TWinControl::InvalidateWindowedDescendants() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(Controls(i))) {
+      child->Invalidate();
+      child->InvalidateWindowedDescendants();
+    }
+}
+
 void TWinControl::SetEnabled(bool v) {
   if (v == Enabled()) return;
   TControl::SetEnabled(v);
@@ -468,6 +476,9 @@ void TWinControl::SetEnabled(bool v) {
     if (TCustomForm* form = GetParentForm(false))
       if (form != this && ContainsControl(form->FocusedControl())) form->DefocusControl(this, false);
   Invalidate();
+  // A control inside takes no input while a parent is disabled, and the
+  // lists draw it so: they are painted again.
+  InvalidateWindowedDescendants();
 }
 
 void TWinControl::FontChanged() {

@@ -172,6 +172,8 @@ class TWinControl : public TControl {
   // Adds a rectangle (client coordinates) to the update region; its
   // background is erased first (WM_ERASEBKGND) when `erase`.
   void InvalidateRect(const TRect& r, bool erase = true);
+  // Invalidates the windowed controls inside, at every depth (not this one).
+  void InvalidateWindowedDescendants();
   // Removes a rectangle (all with none) from the update region.
   void ValidateRect(const TRect* r);
 

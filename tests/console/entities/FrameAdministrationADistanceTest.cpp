@@ -4,6 +4,8 @@
 // what the frame shows comes from the server's answer.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <memory>
 
 #include "administration/entities/InstanciateurPointDAttache.h"
@@ -20,7 +22,9 @@
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
@@ -137,6 +141,38 @@ TEST_F(FrameAdministrationADistanceTest, InterditeLesReglagesSontGrisesEtLeDisen
   // The one block of the server: 127.0.0.1.
   EXPECT_EQ(frame->EditionBlocsIp().NombreBlocsIp, 1);
   EXPECT_EQ(frame->NVSkinListe1->RowCount(), frame->NVSkinListe1->FixedRows() + 1);
+}
+
+TEST_F(FrameAdministrationADistanceTest, InterditeLaLigneDAjoutEtLesBlocsSontDessinesInactifs) {
+  // Painted for real: the darkest ink of the creation row "Ajouter un bloc d'adresses IP" and of the
+  // server's block row. Forbidden, the grid takes no click and both are in the secondary grey; the
+  // box ticked (a click), both are in black.
+  nvtest::TServeurEssaiAdministration serveur;
+  Montrer(serveur);
+  TNorvaneListe* g = frame->NVSkinListe1->Liste();
+  auto encre = [&](int32_t ALigne) {
+    Pomper();
+    const QImage image = forms::qt::Capture(g);
+    const TRect r = g->CellRect(0, ALigne, false);
+    int sombre = 3 * 255;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left + 24; x < std::min(r.Right, r.Left + 220); ++x) {
+        const QColor c(image.pixel(x, y));
+        sombre = std::min(sombre, c.red() + c.green() + c.blue());
+      }
+    return sombre;
+  };
+  const TColor secondaire = CouleurTexte(false);
+  const int gris = GetRValue(secondaire) + GetGValue(secondaire) + GetBValue(secondaire);
+  ASSERT_FALSE(frame->chkAutoriser->Checked());
+  ASSERT_EQ(frame->EditionBlocsIp().NombreBlocsIp, 1);
+  const int32_t creation = g->FixedRows() - 1, bloc = g->FixedRows();
+  EXPECT_GE(encre(creation), gris);
+  EXPECT_GE(encre(bloc), gris);
+  Clic(frame->chkAutoriser);
+  ASSERT_TRUE(frame->chkAutoriser->Checked());
+  EXPECT_LT(encre(creation), 100);
+  EXPECT_LT(encre(bloc), 100);
 }
 
 TEST_F(FrameAdministrationADistanceTest, LaCaseEnvoieActiverAvecLaMemeAdresseEtLeMemePort) {

@@ -311,3 +311,56 @@ TEST(NVFicheParametrageNorvane, LeBoutonDeNiveauPasseEnPlatEtRevient) {
   EXPECT_TRUE(grille->EstColonneVisibleParNom(u"colId"));
   EXPECT_EQ(grille->RowCount(), grille->FixedRows() + 2 + j.a.NbOptions() + j.b.NbOptions());
 }
+
+TEST(NVFicheParametrageNorvane, LesLibellesDisentLesOptionsChoisiesEtLeJeuEtSeulesLesOptionsSeChoisissent) {
+  // Alpha's group first (groups by name), then its options, then Zeta's; clicked as a person does.
+  JeuxEssai j;
+  auto fiche = std::make_unique<TNVFicheParametrageNorvane>(u"Configuration", 1, false, false);
+  fiche->AjouterOptions(&j.a);
+  fiche->AjouterOptions(&j.b);
+  fiche->Show();
+  Pomper();
+  TNorvaneListe* grille = fiche->ListeParam()->Liste();
+  TLignesEditeurOptions& t = fiche->Table();
+  const int32_t options = j.a.NbOptions() + j.b.NbOptions();
+  ASSERT_GE(j.b.NbOptions(), 2);
+  const auto& l = t.LignesListees();
+  const int32_t zeta = static_cast<int32_t>(std::find(l.begin(), l.end(), Groupes(t)[1]) - l.begin());
+  ASSERT_EQ(t.Ligne(l[static_cast<size_t>(zeta)]).Info(colDesc), u"Zeta");
+  auto selection = [&] {
+    Pomper();
+    return fiche->ListeParam()->LibelleSelection().Caption();
+  };
+  auto extraction = [&] {
+    Pomper();
+    return fiche->ListeParam()->LibelleExtraction().Caption();
+  };
+  auto cliquer = [&](int32_t AIndex) {
+    grille->SetTopRow(std::max(grille->FixedRows(), grille->FixedRows() + AIndex - 2));
+    Pomper();
+    const forms::TRect r = grille->CellRect(grille->NumeroParNom(u"colProp"), grille->FixedRows() + AIndex, true);
+    ASSERT_FALSE(r.IsEmpty());
+    essai_forms::Cliquer(grille, 140, (r.Top + r.Bottom) / 2);
+    Pomper();
+  };
+  EXPECT_EQ(selection(), Format(u"%d / %d", 0, options));
+  EXPECT_EQ(extraction(), u"Alpha");
+  // A group row is not taken.
+  cliquer(0);
+  EXPECT_EQ(grille->NombreLignesSelectionnees(), 0);
+  EXPECT_EQ(selection(), Format(u"%d / %d", 0, options));
+  // Alpha's first option, then the next one with Shift+Down.
+  cliquer(1);
+  EXPECT_EQ(grille->NombreLignesSelectionnees(), 1);
+  EXPECT_EQ(selection(), Format(u"%d / %d", 1, options));
+  EXPECT_EQ(extraction(), u"Alpha");
+  essai_forms::Touche(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(selection(), Format(u"%d / %d", 2, options));
+  // Zeta's group refused, its first option taken: the label names its set.
+  cliquer(zeta);
+  for (int32_t i = 1; i <= grille->NombreLignesSelectionnees(); ++i)
+    EXPECT_TRUE(t.EstOption(t.LigneListee(static_cast<int32_t>(grille->LigneSelectionnee(i)) - 1)));
+  cliquer(zeta + 1);
+  EXPECT_EQ(selection(), Format(u"%d / %d", 1, options));
+  EXPECT_EQ(extraction(), u"Zeta");
+}

@@ -258,6 +258,41 @@ TEST(ListesConfigHttp, LesResultatsOffrentLaRechercheEtLesPropositionsSAppliquen
   EXPECT_TRUE(e.fiche->RadioSysteme()->Checked()) << "the dialog behind follows";
 }
 
+TEST(ListesConfigHttp, UnePropositionAAuMoinsQuatreLignesDeHautEtLaPlaceDeToutSonTexte) {
+  // The proposals' content asks four of the list's rows for each proposal, and the list fits its rows
+  // to their texts: a proposal of one line is four rows high; one of four lines laid out in a table
+  // is as high as its text needs with the cell's margins. The rows were fitted before the list's
+  // first paint: measured as the cells lay their text out, now as then.
+  ListesHttpReelles listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("listes-hauteurs-propositions");
+  FicheHttpEssai e(sessions.get());
+  RefPtr<IAfficheurListesConfigHttp> afficheur;
+  ASSERT_TRUE(TSingletonDictionnaireExtensions::TryGet(afficheur) && afficheur);
+  TypeTabPropositionsModifConfigClientsHttp propositions(2);
+  propositions[0].GenreConfigProxy = gcpConfigNorvane;
+  propositions[0].ProxyHttpNorvane = u"proxy.lycee-exemple.fr:3128";
+  propositions[0].TabExceptionsProxiesNorvane = {u"*.lycee-exemple.fr", u"intranet"};
+  propositions[1].GenreConfigProxy = gcpConfigSysteme;
+  JoueurSelec joueur(PopupHttpOuvert);
+  joueur.Puis([](TNVSelec* f) {
+    TListeSelec* liste = f->ListeSelec();
+    TNorvaneListe* g = liste->Grille();
+    const auto* contenu = dynamic_cast<TContenuSelecProposition*>(liste->Contenu());
+    ASSERT_NE(contenu, nullptr);
+    const int quatre = 4 * g->DefaultRowHeight();
+    const int largeur = g->GetColWidths(liste->ColonneContenuVersColonneListe(0));
+    const int texte0 = g->HauteurLigneHtml(largeur, contenu->Textes()[0]);
+    EXPECT_GT(texte0, quatre) << "the settings' table needs more than four rows";
+    EXPECT_EQ(g->GetRowHeights(g->FixedRows()), texte0);
+    EXPECT_LE(g->HauteurLigneHtml(largeur, contenu->Textes()[1]), quatre);
+    EXPECT_EQ(g->GetRowHeights(g->FixedRows() + 1), quatre);
+    CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  afficheur->AfficherPropositions(e.fiche.get(), sessions.get(), propositions);
+  EXPECT_EQ(joueur.ActionsJouees(), 1);
+}
+
 TEST(ListesConfigHttp, LeChoixDuProxyCommenceParPasDeProxyEtRemplitLaCase) {
   ListesHttpReelles listes;
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("listes-proxy");

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "application/services/AttenteApplicationVcl.h"
@@ -37,21 +38,26 @@ namespace {
 
 TBytes OctetsAttente(const std::string& s) { return TBytes(s.begin(), s.end()); }
 
-// The bitmap, scaled up without smoothing, decoded by zbarimg ("" when it reads nothing).
-std::string DecoderCodeQR(TBitmap& ABitmap, int AEchelle) {
+// The bitmap, scaled up without smoothing, decoded by zbarimg (nothing when it finds no symbol).
+std::optional<std::string> DecoderCodeQR(TBitmap& ABitmap, int AEchelle) {
   QImage image(ABitmap.Width(), ABitmap.Height(), QImage::Format_RGB32);
   for (int y = 0; y < ABitmap.Height(); ++y) {
     const uint8_t* ligne = ABitmap.ScanLine(y);
     for (int x = 0; x < ABitmap.Width(); ++x) image.setPixel(x, y, qRgb(ligne[x * 4 + 2], ligne[x * 4 + 1], ligne[x * 4]));
   }
   const std::string chemin = std::string(std::getenv("NORVANE_ROOT")) + "/qr-" + std::to_string(AEchelle) + ".png";
+  // A picture that cannot be written (an empty one) must not leave the last one read.
+  std::remove(chemin.c_str());
   image.scaled(image.width() * AEchelle, image.height() * AEchelle).save(QString::fromStdString(chemin));
   std::string sortie;
+  int etat = -1;
   if (FILE* f = popen(("zbarimg --raw -q '" + chemin + "' 2>/dev/null").c_str(), "r")) {
     std::array<char, 512> tampon;
     while (fgets(tampon.data(), tampon.size(), f)) sortie += tampon.data();
-    pclose(f);
+    etat = pclose(f);
   }
+  // zbarimg ends with 0 when it found a symbol, 4 when none.
+  if (etat != 0) return std::nullopt;
   while (!sortie.empty() && (sortie.back() == '\n' || sortie.back() == '\r')) sortie.pop_back();
   return sortie;
 }
@@ -141,11 +147,14 @@ TEST(OutilsJetonsOAuth, CodeQRUnPixelParModuleEtMargeDeDeux) {
   // The finder pattern's corner is dark, right after the quiet zone.
   EXPECT_EQ(bitmap.ScanLine(2)[2 * 4], 0);
   EXPECT_EQ(DecoderCodeQR(bitmap, 8), ToUtf8(url));
-  // An empty address: no symbol, an empty picture.
+  // An empty address: the code of the empty text, the smallest symbol (21 modules) with its quiet zone.
   TBitmap vide;
   DessinerCodeQR(u"", vide);
-  EXPECT_EQ(vide.Width(), 0);
-  EXPECT_FALSE(CalculerModulesCodeQR(u"", 2, cote, modules));
+  EXPECT_EQ(vide.Width(), 21 + 4);
+  EXPECT_EQ(vide.Height(), 21 + 4);
+  EXPECT_EQ(DecoderCodeQR(vide, 8), std::optional<std::string>(""));
+  EXPECT_TRUE(CalculerModulesCodeQR(u"", 2, cote, modules));
+  EXPECT_EQ(cote, 21 + 4);
 }
 
 TEST(FicheLancementAuthNavigateur, ControlesEtCodeQRDeLAdresse) {
@@ -184,6 +193,19 @@ TEST(FicheLancementAuthNavigateur, ControlesEtCodeQRDeLAdresse) {
   fiche->Close();
   Pomper();
   EXPECT_FALSE(fiche->tmPull->Enabled());
+}
+
+TEST(FicheLancementAuthNavigateur, UneAdresseVideDonneUnChampVideEtLeCodeDuTexteVide) {
+  auto session = essai_oauth::SessionSansProxy();
+  TClientHttp client(session.get(), u"127.0.0.1", 9);
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  TFicheLancementAuthNavigateur fiche(nullptr, u"G-1", u"", &client, attente.get(), u"/gw-ok/pull", false,
+                                      u"Content-Type: application/json; charset=utf-8", OctetsAttente("{}"), 5000,
+                                      nullptr, u"");
+  EXPECT_EQ(fiche.edUrl->Text(), u"");
+  TBitmap& code = fiche.imgFlashCode->Picture().Bitmap();
+  EXPECT_GT(code.Width(), 0);
+  EXPECT_EQ(DecoderCodeQR(code, 8), std::optional<std::string>(""));
 }
 
 // The browser button hands the address to the desktop's browser through the

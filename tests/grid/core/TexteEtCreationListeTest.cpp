@@ -4,9 +4,12 @@
 // title underline when the creation row is the only fixed row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/core/CanevasEnregistrement.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "tests/grid/ProprietaireEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -110,4 +113,51 @@ TEST(LigneCreationListe, ZoneEtLibelle) {
   forms::TCanvas& s = seule.grille->BitmapHorsEcran().Canvas();
   EXPECT_FALSE(seule.grille->PeintureEnCours());
   for (int x = 0; x < 325; x += 7) EXPECT_NE(s.Pixel(x, 20), seule.grille->CouleurCadre()) << x;
+}
+
+TEST(LigneCreationListe, UneGrilleQuiNePrendPasLaMainPeintSaLigneDeCreationInactive) {
+  // The creation row's caption and its circled plus: in the main text colour and the creation icon's
+  // colour while the grid takes clicks; in the secondary text colour and the disabled pictures' grey
+  // when the grid or a parent is disabled (a click there does nothing).
+  struct Cas {
+    const char* nom;
+    bool grille, parent;
+  };
+  for (const Cas& c : {Cas{"active", true, true}, Cas{"grille désactivée", false, true},
+                       Cas{"parent désactivé", true, false}}) {
+    SCOPED_TRACE(c.nom);
+    forms::TPanel panneau(nullptr);
+    GrilleTexte g;
+    g.grille->SetParent(&panneau);
+    g.grille->SetFixedRows(2);
+    g.grille->SetOstraOptions(TOstraOptions{AvecMultiSelec, AvecCreation});
+    g.grille->SetLibellesCreation(u"Créer un nouvel élément", u"Créer");
+    g.grille->SetEnabled(c.grille);
+    panneau.SetEnabled(c.parent);
+    g.grille->PeindreGrille();
+    forms::TCanvas& toile = g.grille->BitmapHorsEcran().Canvas();
+    // Row 1 (21 to 41): the plus in the square after a gap of 4, the caption 28 pixels further right.
+    auto contient = [&](int x0, int x1, forms::TColor couleur) {
+      for (int x = x0; x < x1; ++x)
+        for (int y = 21; y < 41; ++y)
+          if (toile.Pixel(x, y) == couleur) return true;
+      return false;
+    };
+    int sombre = 3 * 255;
+    for (int x = 28; x < 200; ++x)
+      for (int y = 21; y < 41; ++y) {
+        const forms::TColor p = toile.Pixel(x, y);
+        sombre = std::min(sombre, int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF));
+      }
+    const bool active = c.grille && c.parent;
+    EXPECT_EQ(contient(0, 24, g.grille->CouleurIconeCreation()), active);
+    EXPECT_EQ(contient(0, 24, CouleurPicto(false)), !active);
+    const forms::TColor secondaire = CouleurTexte(false);
+    const int gris = int(secondaire & 0xFF) + int((secondaire >> 8) & 0xFF) + int((secondaire >> 16) & 0xFF);
+    if (active)
+      EXPECT_LT(sombre, 100) << "the caption in black";
+    else
+      EXPECT_TRUE(sombre >= gris && sombre < gris + 60) << "the caption in the secondary grey, nothing darker: " << sombre;
+    g.grille->SetParent(nullptr);
+  }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/drawing/images/CacheImagesEssai.h"
 #include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -272,6 +274,46 @@ TEST(FicheCPChoixColonne, LesLignesDisentLeNiveauDeCumul) {
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(colonne->ImageNiveau(2), badge);
   EXPECT_EQ(colonne->ImageNiveau(11), nullptr);
+}
+
+TEST(FicheCPChoixColonne, LeBadgeDeNiveauSePeintMemeDUneCouleurEtLaisseVoirLeFondAutourDUnVrai) {
+  // The destination's long title of the second grouping level, painted for real: its badge square at
+  // the right of the cell. Without the program's pictures the badge is the loader's red substitute,
+  // all of one colour; with them, a blue disc whose transparent corners show the cell behind.
+  for (const bool vraies : {false, true}) {
+    SCOPED_TRACE(vraies ? "images du programme" : "image absente");
+    std::optional<essai_listparts::RessourcesProgrammeEssai> ressources;
+    if (vraies) ressources.emplace();
+    const essai_images::CacheImagesPublie cache;
+    ChoixEssai e;
+    e.Remplir(QuatreColonnes(), 3, false, 2, 8, true);
+    TNorvaneListe* g = e.T().ListeDestination()->Liste();
+    auto* colonne = dynamic_cast<TInfoColonneChoixColonne*>(g->ColonneParNumero(g->NumeroParNom(u"2")));
+    ASSERT_NE(colonne, nullptr);
+    ASSERT_EQ(colonne->NiveauCumul(2, u"B"), 2);
+    // The column's place among the displayed ones.
+    int32_t rang = 0;
+    while (rang < g->ColonnesAffichees().Count() && g->ColonnesAffichees()[rang] != colonne) ++rang;
+    const forms::TRect cellule = g->CellRect(rang, g->FixedRows() + 1, false);
+    const forms::TRect badge{cellule.Right - cellule.Height(), cellule.Top, cellule.Right, cellule.Bottom};
+    const QImage image = forms::qt::Capture(g);
+    int rouges = 0, bleus = 0;
+    for (int y = badge.Top; y < badge.Bottom; ++y)
+      for (int x = badge.Left; x < badge.Right; ++x) {
+        const QColor c(image.pixel(x, y));
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++rouges;
+        if (c.blue() > c.red() + 60) ++bleus;
+      }
+    if (!vraies) {
+      // Cut to a sixth of the 20 x 20 substitute: a red strip (fitted to the row's pictures) over most
+      // of the row's height.
+      EXPECT_GE(rouges, badge.Height()) << "le badge rouge a disparu";
+    } else {
+      EXPECT_GT(bleus, badge.Width() * badge.Height() / 4);
+      // The badge's corner is the cell's own colour, as just left of the badge.
+      EXPECT_EQ(image.pixel(badge.Left + 1, badge.Top + 2), image.pixel(badge.Left - 3, badge.Top + 2));
+    }
+  }
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "listparts/tree/NVTreeviewListe.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -1086,4 +1087,40 @@ TEST(NVTreeviewListe, LeBoutonToutDeployerDeploieEtReplieLArbre) {
   e.arbre->DeployerNoeud(e.vacances, false);
   e.arbre->MettreAJourEtatBoutons();
   EXPECT_TRUE(bouton->IsDown());
+}
+
+TEST(NVTreeviewListe, UnArbreQuiNePrendPlusLaMainDessineSesCochesEtSesLibellesInactifs) {
+  // "Documents" ticked, painted for real: its box and caption in black while the tree takes clicks;
+  // in grey, nothing of its row in black, once the tree or the panel holding it is disabled.
+  for (const bool parent : {false, true}) {
+    SCOPED_TRACE(parent ? "le panneau qui le tient" : "l'arbre");
+    ArbreEssai e;
+    auto* panneau = new forms::TPanel(e.fiche);
+    panneau->SetParent(e.fiche);
+    panneau->SetAlign(forms::alClient);
+    e.arbre->SetParent(panneau);
+    TypeTreeNode n = e.arbre->GetNoeud(e.documents);
+    n.CheckType = ncCheck;
+    n.Checked = true;
+    e.arbre->ModifierNoeud(e.documents, n);
+    e.Montrer();
+    auto couleurs = [&](QRgb ACouleur) {
+      Pomper();
+      const QImage image = forms::qt::Capture(&e.Grille());
+      const forms::TRect r =
+          e.Grille().CellRect(0, e.arbre->LigneDeNoeud(e.documents) + e.Grille().FixedRows() - 1, false);
+      int n = 0;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) n += image.pixel(x, y) == ACouleur;
+      return n;
+    };
+    const QRgb noir = qRgb(0, 0, 0), gris = qRgb(0x80, 0x80, 0x80);
+    EXPECT_GT(couleurs(noir), 10);
+    forms::TControl* controle = parent ? static_cast<forms::TControl*>(panneau) : e.arbre;
+    controle->SetEnabled(false);
+    EXPECT_EQ(couleurs(noir), 0);
+    EXPECT_GT(couleurs(gris), 10);
+    controle->SetEnabled(true);
+    EXPECT_GT(couleurs(noir), 10);
+  }
 }

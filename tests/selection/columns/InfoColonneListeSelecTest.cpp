@@ -16,6 +16,7 @@
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVSkinListe.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -198,6 +199,58 @@ TEST(InfoColonneListeSelec, LesImagesDeCocheSuiventLEtatLaModificationEtLeStyleD
     EXPECT_EQ(e.ImagePeinte(-1, 1), attendue)
         << "etat " << static_cast<int>(c.etat) << " modifiable " << c.modifiable << " lecture seule "
         << c.lectureSeule << " cumul " << c.cumul << " style cumul " << c.styleCumul;
+  }
+}
+
+TEST(InfoColonneListeSelec, UneListeQuiNePrendPlusLaMainPeintSesCochesInactivesEtNEditePlusSesCellules) {
+  // The active and the inactive checked pictures in two colours; the list painted for real and the
+  // middle of its first row's check read on the picture. Whatever keeps the list from the person's
+  // clicks (the list itself disabled, a panel holding it, its inner panel or grid) draws it disabled.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
+  const essai_images::CacheImagesPublie cacheImages;
+  const QRgb active = qRgb(0, 200, 0), inactive = qRgb(150, 150, 150);
+  essai_images::RessourcesEssai ressources(
+      {essai_grille::ImageUnieEssai(TPeintreCellules::NomImageCoche(csCocheVerteAvecCadre, true), 12, 12, active),
+       essai_grille::ImageUnieEssai(TPeintreCellules::NomImageCoche(csCocheVerteInactiveAvecCadre, true), 12, 12,
+                                    inactive)});
+  struct Cas {
+    const char* nom;
+    std::function<forms::TControl*(TListeSelec*, forms::TWinControl*)> controle;
+  };
+  const std::vector<Cas> cas{
+      {"la liste", [](TListeSelec* l, forms::TWinControl*) -> forms::TControl* { return l; }},
+      {"le panneau qui la tient", [](TListeSelec*, forms::TWinControl* p) -> forms::TControl* { return p; }},
+      {"son panneau de liste", [](TListeSelec* l, forms::TWinControl*) -> forms::TControl* { return l->ListeChoix(); }},
+      {"sa grille", [](TListeSelec* l, forms::TWinControl*) -> forms::TControl* { return l->Grille(); }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ColonneSelecEssai e;
+    auto* panneau = new forms::TPanel(e.fiche);
+    panneau->SetParent(e.fiche);
+    panneau->SetAlign(forms::alClient);
+    e.liste->SetParent(panneau);
+    e.contenu.etats = {cEtatCoche, cEtatCoche};
+    e.liste->DefinirColonnes({0}, {10});
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecAvecCheck, cSelecEditableDoubleClic}));
+    e.liste->DefinirColonnesEditables({0}, {});
+    e.Montrer();
+    TNorvaneListe& g = e.Grille();
+    const forms::TRect coche = g.CellRect(e.liste->ColonneContenuVersColonneListe(-1), g.FixedRows(), false);
+    auto couleur = [&]() {
+      Pomper();
+      return forms::qt::Capture(&g).pixel((coche.Left + coche.Right) / 2, (coche.Top + coche.Bottom) / 2);
+    };
+    ASSERT_EQ(couleur(), active);
+    EXPECT_TRUE(e.liste->EstCelluleEditable(0, 0));
+    forms::TControl* controle = c.controle(e.liste, panneau);
+    controle->SetEnabled(false);
+    EXPECT_FALSE(e.liste->EstActive());
+    EXPECT_EQ(couleur(), inactive);
+    EXPECT_FALSE(e.liste->EstCelluleEditable(0, 0));
+    controle->SetEnabled(true);
+    EXPECT_EQ(couleur(), active);
+    EXPECT_TRUE(e.liste->EstCelluleEditable(0, 0));
   }
 }
 

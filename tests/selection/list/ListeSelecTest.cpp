@@ -19,6 +19,7 @@
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/contents/ContenuSelec.h"
 #include "selection/list/ListeSelec.h"
@@ -198,6 +199,41 @@ TEST(ListeSelec, LaLargeurSePartageEntreLesColonnesProportionnelles) {
   e.liste->AjusterLargeurs(100 + hors);
   EXPECT_EQ(e.Grille().GetColWidths(0), 50);
   EXPECT_EQ(e.Grille().GetColWidths(1), 50);
+}
+
+TEST(ListeSelec, LaLargeurHorsColonnesCompteLaBarreDuSystemePlusTroisOuDeuxPixelsSansBarre) {
+  // One displayed column: its line, then the vertical bar the system gives the list's window plus 3
+  // pixels when the bar shows, 2 when it does not; one pixel less without column lines; the check
+  // column and its line besides.
+  struct Cas {
+    const char* nom;
+    int32_t lignes;
+    TypeOptionsListeSelec options;
+    bool barre;
+    int32_t attendue;  // beside the bar's own width when it shows
+  };
+  const int32_t coche = 18 + 1;
+  const std::vector<Cas> cas{
+      {"avec la barre", 60, {}, true, 1 + 3},
+      {"sans séparateur de colonnes", 60, {cSelecSansSeparateurColonne}, true, 1 + 3 - 1},
+      {"avec les coches", 60, {cSelecAvecCheck}, true, 1 + 3 + coche},
+      // No scroll bar and no search button: nothing for the vertical bar to show.
+      {"sans barre", 2, {cSelecSansScrollBars, cSelecSansBoutonRecherche}, false, 1 + 2},
+      {"sans barre ni séparateur", 2, {cSelecSansScrollBars, cSelecSansBoutonRecherche, cSelecSansSeparateurColonne},
+       false, 1 + 2 - 1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ListeSelecEssai e;
+    e.contenu.lignes = c.lignes;
+    e.liste->DefinirColonnes({0}, {10});
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, c.options));
+    e.Montrer();
+    ASSERT_EQ(e.liste->ListeChoix()->AscenseurVVisible(), c.barre);
+    ASSERT_EQ(e.Grille().GridLineWidth(), 1);
+    const int32_t barre = c.barre ? forms::GetSystemMetrics(forms::SM_CXVSCROLL, e.liste->CurrentPPI()) : 0;
+    EXPECT_EQ(e.liste->GetLargeurHorsColonnes(), barre + c.attendue);
+  }
 }
 
 TEST(ListeSelec, LeNombreDeLignesVisiblesNeDescendJamaisSousDeux) {
