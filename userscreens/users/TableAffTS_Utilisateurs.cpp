@@ -21,6 +21,7 @@
 #include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userbase/tables/TableUTI_SousFamilleBU.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userbase/vocabulary/Type_ColonneUtilisateurs.h"
 
@@ -232,6 +233,18 @@ void TTableAffUtilisateur::Configurer(bool AAffichageParCumul, uint32_t ANumeroF
     }
     for (uint32_t r : rubriques) AjouterArticleUtilisateurNumero(u, r);
   }
+}
+
+uint32_t TTableAffUtilisateur::PremiereRubriqueDUtilisateur(uint32_t ANumeroUtilisateur) const {
+  TBaseXiUTI* base = Base();
+  if (!base || ANumeroUtilisateur == 0) return 0;
+  const std::vector<uint32_t> rubriques =
+      base->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, ANumeroUtilisateur, FNumFamilleCumul);
+  if (rubriques.empty()) return 0;
+  for (uint32_t r : base->SousFamilles()->ListerSousFamilles(FNumFamilleCumul))
+    if (std::find(rubriques.begin(), rubriques.end(), r) != rubriques.end()) return r;
+  // A relation to a sub-family of another family (nothing forbids it): its own.
+  return rubriques.front();
 }
 
 uint32_t TTableAffUtilisateur::NumeroArticleDeRubriqueNumero(uint32_t ANumeroRubrique) const {

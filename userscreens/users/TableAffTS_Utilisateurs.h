@@ -107,6 +107,9 @@ class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
   // display or its family changes; rows of users gone are removed; every
   // user gets one row per section it belongs to.
   void Configurer(bool AAffichageParCumul, uint32_t ANumeroFamilleCumul, uint32_t ANumeroFamilleCourante);
+  // The first, in the sub-families' name order (the order of their
+  // sections), of the user's sub-families in the cumul family; 0 when none.
+  uint32_t PremiereRubriqueDUtilisateur(uint32_t ANumeroUtilisateur) const;
   // The section row of the sub-family; 0 when none.
   uint32_t NumeroArticleDeRubriqueNumero(uint32_t ANumeroRubrique) const;
   // Every row of the user, one per section.
