@@ -740,6 +740,16 @@ void TContenuAffUtilisateur::RemplirMenuFamilles() {
   }
 }
 
+void TContenuAffUtilisateur::OuvrirPuisRafraichir(const std::function<void()>& AOuvrir) {
+  // The dialog runs the console's events: the list, and this content with
+  // it, may go while it is open (the server lost); the hook is copied, and
+  // nothing of the content is reached after it once the content is gone.
+  const std::function<void()> ouvrir = AOuvrir;
+  const std::weak_ptr<char> vie = FVie;
+  if (ouvrir) ouvrir();
+  if (!vie.expired() && FRafraichir) FRafraichir();
+}
+
 void TContenuAffUtilisateur::MenuFamilleClick(TObject* ASender) {
   auto* item = dynamic_cast<TMenuItem*>(ASender);
   if (!item) return;
@@ -747,8 +757,7 @@ void TContenuAffUtilisateur::MenuFamilleClick(TObject* ASender) {
     ChoisirFamille(static_cast<uint32_t>(item->Tag()));
     return;
   }
-  if (ProcEditerFamilles) ProcEditerFamilles();
-  if (FRafraichir) FRafraichir();
+  OuvrirPuisRafraichir(ProcEditerFamilles);
 }
 
 void TContenuAffUtilisateur::BoutonFamillesClick(TObject* ASender) {
@@ -759,14 +768,10 @@ void TContenuAffUtilisateur::BoutonFamillesClick(TObject* ASender) {
   FMenuFamilles->Popup(p.X, p.Y);
 }
 
-void TContenuAffUtilisateur::BoutonEditerFamillesClick(TObject*) {
-  if (ProcEditerFamilles) ProcEditerFamilles();
-  if (FRafraichir) FRafraichir();
-}
+void TContenuAffUtilisateur::BoutonEditerFamillesClick(TObject*) { OuvrirPuisRafraichir(ProcEditerFamilles); }
 
 void TContenuAffUtilisateur::BoutonParametresMotDePasseClick(TObject*) {
-  if (ProcParametresSecuriteMotDePasse) ProcParametresSecuriteMotDePasse();
-  if (FRafraichir) FRafraichir();
+  OuvrirPuisRafraichir(ProcParametresSecuriteMotDePasse);
 }
 
 void TContenuAffUtilisateur::ChoisirFamille(uint32_t ANumeroFamille) {

@@ -201,7 +201,9 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   void SetEditionEnCours(bool AValeur) { FEditionEnCours = AValeur; }
   const TRafraichissement& Rafraichir() const { return FRafraichir; }
   TNVPopupMenu* MenuFamilles() const { return FMenuFamilles; }
-  // What the header buttons open; the owner gives them (none: no button).
+  // What the header buttons and the families menu's "Nouveau" open (the
+  // families editor, the password rules); the owner gives them (none: no
+  // button). The refresh callback runs after each.
   std::function<void()> ProcEditerFamilles;
   std::function<void()> ProcParametresSecuriteMotDePasse;
 
@@ -296,6 +298,9 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   bool EstSuperAdministrateurCourant();
   // A family of the families menu (its tag), or "Nouveau" (tag 0).
   void MenuFamilleClick(TObject* ASender);
+  // Runs the hook (a modal dialog), then the refresh callback while the
+  // content still exists.
+  void OuvrirPuisRafraichir(const std::function<void()>& AOuvrir);
   // The header buttons.
   void BoutonFamillesClick(TObject* ASender);
   void BoutonEditerFamillesClick(TObject* ASender);
