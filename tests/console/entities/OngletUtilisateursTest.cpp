@@ -165,6 +165,12 @@ TEST_F(OngletUtilisateursConsole, LeMoteurTrouveLeCadreDeLOngletEtSonMessageSans
 
 namespace onglet_utilisateurs_console {
 
+// The users list as the tab's first page (as the console registers it at start-up), for a test.
+struct AvecLaListeDesUtilisateurs {
+  AvecLaListeDesUtilisateurs() { EnregistrerPageListeUtilisateurs(); }
+  ~AvecLaListeDesUtilisateurs() { RetirerFabriquePageUtilisateurs(kPageListeUtilisateurs); }
+};
+
 // The users list of the tab's frame.
 TFicheListeUtilisateurs* ListeDe(TNVSkinFrame* AFrame) {
   auto* onglet = dynamic_cast<TFrameASUtilisateursPlanning*>(AFrame);
@@ -196,10 +202,7 @@ ptrdiff_t Position(const std::vector<int32_t>& AOrdre, int32_t AColonne) {
 }  // namespace onglet_utilisateurs_console
 
 TEST_F(OngletUtilisateursConsole, LaDispositionDeLaListeDesUtilisateursResteApresUnRedemarrage) {
-  EnregistrerPageListeUtilisateurs();
-  struct Retrait {
-    ~Retrait() { RetirerFabriquePageUtilisateurs(kPageListeUtilisateurs); }
-  } retrait;
+  const AvecLaListeDesUtilisateurs avecLaListe;
   std::unique_ptr<TForm> hote(new TForm(nullptr));
   hote->SetClientWidth(1000);
   hote->SetClientHeight(500);
@@ -258,10 +261,7 @@ TEST_F(OngletUtilisateursConsole, LaDispositionDeLaListeDesUtilisateursResteApre
 }
 
 TEST_F(OngletUtilisateursConsole, UneDispositionIllisibleEstDiteEtLeFichierResteTelQuel) {
-  EnregistrerPageListeUtilisateurs();
-  struct Retrait {
-    ~Retrait() { RetirerFabriquePageUtilisateurs(kPageListeUtilisateurs); }
-  } retrait;
+  const AvecLaListeDesUtilisateurs avecLaListe;
   const std::string fichier = ToUtf8(Persistance->Fichier());
   {
     // A first run sorts by surname: the file holds the list's layout.
