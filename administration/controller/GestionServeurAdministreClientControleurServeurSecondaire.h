@@ -114,6 +114,8 @@ class TGestionServeurAdministreClientControleurServeurSecondaire : public TGesti
   String GetTexteEtat() override;
 
   TStockageParametresConnexionControleurOuServeur* StockageParametres() const { return FStockageParametres.get(); }
+  // The console's settings file, which the entity's other settings share.
+  IPersistanceParametresApplicatif* PersistanceParametres() const { return FStockageParametres->Persistance(); }
   TGestionConnexionControleurOuServeurServeurSecondaire* GestionConnexion() const { return FGestionConnexion.get(); }
   // What the list of bases gives its secondary servers' creation.
   const RefPtr<TInitialisateurContexteClientsServeurSecondaire>& InitialisateurContexte() const {

@@ -62,6 +62,8 @@ class TStockageParametresConnexionControleurOuServeur {
   void SetAdresseIPServeur(StringView AValeur);
   void SetPortTCPServeur(uint16_t AValeur);
 
+  // The settings file the parameters live in (the console's).
+  IPersistanceParametresApplicatif* Persistance() const { return FPersistanceApplicatif.get(); }
   // The messages of the values refused while reading, in reading order.
   const std::vector<String>& Refus() const { return FRefus; }
 

@@ -83,7 +83,9 @@ void TFrameBandeauClientControleurTS::ActionModifierMotDePasseExecute(TObject*) 
   if (!FEntiteControleur || !FEntiteControleur->Deverrouiller()) return;
   const RefPtr<TGestionBaseUtilisateurs>& gestion = FEntiteControleur->GestionBaseUtilisateurs();
   if (!gestion || !gestion->GetBase()) return;
-  RefPtr<TContexteMotsDePasseBaseUTI> contexte = New<TContexteMotsDePasseBaseUTI>(gestion->GetBase());
+  // Over the access: the dialog may outlive the base (the server lost while it is open).
+  RefPtr<TContexteMotsDePasseBaseUTI> contexte = New<TContexteMotsDePasseBaseUTI>(
+      RefPtr<IGestionBaseUtilisateurs>(static_cast<IGestionNetBaseUtilisateurs*>(gestion.get())));
   TEcranMotDePasse::Executer(contexte.get(), FEntiteControleur->InformationConsole().get());
 }
 

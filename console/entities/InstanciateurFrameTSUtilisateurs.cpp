@@ -28,8 +28,12 @@ TInstanciateurFrameTSUtilisateurs::~TInstanciateurFrameTSUtilisateurs() = defaul
 
 TNVSkinFrame* TInstanciateurFrameTSUtilisateurs::CreerFrame(forms::TComponent* AOwner) {
   if (!dynamic_cast<TGestionServeurAdministre*>(Entite())) throw EInvalidCast(u"Transtypage de classe incorrect");
-  // The users list's display settings: one per entity, among its companions.
-  TGestionASParametresAffichage* parametres = TGestionASParametresAffichage::Obtenir(Entite(), FGestionBase, nullptr);
+  // The users list's display settings: one per entity, among its companions,
+  // kept in the console's settings file with the entity's connection.
+  auto* client = dynamic_cast<TGestionServeurAdministreClientControleurServeurSecondaire*>(Entite());
+  TGestionASParametresAffichage* parametres = TGestionASParametresAffichage::Obtenir(
+      Entite(), FGestionBase,
+      RefPtr<IPersistanceParametresApplicatif>(client ? client->PersistanceParametres() : nullptr));
   return TNVSkinFrame::Creer<TFrameASUtilisateursPlanning>(AOwner, Entite(), FGestionBase, FDroitsFonctionnels, parametres, FPages,
                                           nullptr);
 }

@@ -3,6 +3,7 @@
 #include "console/userbase/AccesBaseUtilisateurs.h"
 #include "console/userbase/ChoixFamillesBU.h"
 #include "console/userbase/ChoixLieuxBU.h"
+#include "console/userbase/FicheEditionFamillesBU.h"
 #include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userscreens/users/ChoixAttributsUtilisateurs.h"
@@ -36,11 +37,14 @@ bool ChoisirFamillesUtilisateurs(IGestionBaseUtilisateurs* AGestion, const std::
   return ChoisirFamilles(Acces(AGestion), elements, GFBU_Utilisateur, AFamille, AAvecFamilles);
 }
 
+void EditerFamilles(IGestionBaseUtilisateurs* AGestion) { AfficherEditionFamilles(Acces(AGestion)); }
+
 }  // namespace choix_attributs_utilisateurs_bu
 
 void EnregistrerChoixAttributsUtilisateursBU() {
   TChoixAttributsUtilisateurs choix;
   choix.ChoisirLieu = &choix_attributs_utilisateurs_bu::ChoisirLieu;
   choix.ChoisirFamilles = &choix_attributs_utilisateurs_bu::ChoisirFamillesUtilisateurs;
+  choix.EditerFamilles = &choix_attributs_utilisateurs_bu::EditerFamilles;
   EnregistrerChoixAttributsUtilisateurs(choix);
 }

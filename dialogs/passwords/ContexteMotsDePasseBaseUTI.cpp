@@ -20,24 +20,36 @@ TContexteMotsDePasseBaseUTI::TContexteMotsDePasseBaseUTI(TBaseXiUTI* ABase, uint
   if (!FBase) throw Exception(LoadResString(SContexteMDPSansBase));
 }
 
+TContexteMotsDePasseBaseUTI::TContexteMotsDePasseBaseUTI(RefPtr<IGestionBaseUtilisateurs> AGestion,
+                                                         uint32_t ANumeroServeurDonnees)
+    : TAvecInterfaces(true), FGestion(std::move(AGestion)), FBase(nullptr), FNumeroServeurDonnees(ANumeroServeurDonnees) {
+  Base();
+}
+
+TBaseXiUTI* TContexteMotsDePasseBaseUTI::Base() {
+  TBaseXiUTI* base = FGestion ? FGestion->GetBase() : FBase;
+  if (!base) throw Exception(LoadResString(SContexteMDPSansBase));
+  return base;
+}
+
 RefPtr<IParametresSaisieMotsDePasse> TContexteMotsDePasseBaseUTI::ParametresSaisieMotsDePasse() {
-  return RefPtr<IParametresSaisieMotsDePasse>(FBase->ParametresSaisieMotsDePasse());
+  return RefPtr<IParametresSaisieMotsDePasse>(Base()->ParametresSaisieMotsDePasse());
 }
 
 RefPtr<IServiceParametresSaisieMotsDePasse> TContexteMotsDePasseBaseUTI::ServiceParametresSaisieMotsDePasse() {
   RefPtr<IInterface> service;
-  if (!FBase->TryGetService(IServiceParametresSaisieMotsDePasse::IID, service) || !service) return nullptr;
+  if (!Base()->TryGetService(IServiceParametresSaisieMotsDePasse::IID, service) || !service) return nullptr;
   return RefPtr<IServiceParametresSaisieMotsDePasse>(static_cast<IServiceParametresSaisieMotsDePasse*>(service.get()));
 }
 
 bool TContexteMotsDePasseBaseUTI::VerifierControleurActif() { return VerifierControleurConnecte(); }
 
-bool TContexteMotsDePasseBaseUTI::ServicesDistantsPrets() { return FBase->GetFournisseurServices() != nullptr; }
+bool TContexteMotsDePasseBaseUTI::ServicesDistantsPrets() { return Base()->GetFournisseurServices() != nullptr; }
 
 // Granted only by the rights object the session's fillers published, and
 // only to a potential administrator of the base.
 bool TContexteMotsDePasseBaseUTI::DroitGestionSecurite() {
-  RefPtr<ISessionUtilisateur> session = FBase->GetSession();
+  RefPtr<ISessionUtilisateur> session = Base()->GetSession();
   RefPtr<IDroitGestionSecuriteUTI> droit = ExtensionSession<IDroitGestionSecuriteUTI>(session.get());
   try {
     return droit && droit->EstAdminBasePotentiel();
@@ -49,13 +61,13 @@ bool TContexteMotsDePasseBaseUTI::DroitGestionSecurite() {
 bool TContexteMotsDePasseBaseUTI::ActeurAdminBasePotentiel() {
   const uint32_t acteur = NumeroUtilisateurActeur();
   TypeUtilisateur u;
-  return acteur != 0 && FBase->Utilisateurs()->TryGetArticle(acteur, u) &&
+  return acteur != 0 && Base()->Utilisateurs()->TryGetArticle(acteur, u) &&
          u.FonctionsUtilisateur.Contains(FU_AdminBasePotentiel);
 }
 
 uint32_t TContexteMotsDePasseBaseUTI::NumeroUtilisateurActeur() {
   if (FNumeroActeur != 0) return FNumeroActeur;
-  RefPtr<ISessionUtilisateur> session = FBase->GetSession();
+  RefPtr<ISessionUtilisateur> session = Base()->GetSession();
   if (!session || !session->GetQui()) return 0;
   return session->GetQui()->GetNumeroUtilisateur();
 }
@@ -64,7 +76,7 @@ bool TContexteMotsDePasseBaseUTI::LireUtilisateur(uint32_t ANumero, String& ANom
                                                   TypeSecretAuthentification& ASecret) {
   if (ANumero == 0) return false;
   TypeUtilisateur u;
-  if (!FBase->Utilisateurs()->TryGetArticle(ANumero, u)) return false;
+  if (!Base()->Utilisateurs()->TryGetArticle(ANumero, u)) return false;
   ANom = u.Nom;
   ALogin = u.SecretAuthentification.Login.GetValeur();
   ASecret = u.SecretAuthentification;
@@ -74,5 +86,5 @@ bool TContexteMotsDePasseBaseUTI::LireUtilisateur(uint32_t ANumero, String& ANom
 void TContexteMotsDePasseBaseUTI::AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur,
                                                                  const TypeMotDePasseChiffre& AMotDePasse,
                                                                  uint32_t ANumeroServeurDonnees) {
-  ServiceUtilisateur(FBase)->AffecterMotDePassePersonnalise(ANumeroUtilisateur, AMotDePasse, ANumeroServeurDonnees);
+  ServiceUtilisateur(Base())->AffecterMotDePassePersonnalise(ANumeroUtilisateur, AMotDePasse, ANumeroServeurDonnees);
 }

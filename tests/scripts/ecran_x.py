@@ -288,6 +288,8 @@ LOGIN = "Identification( - .+)?"
 TUILE_PLANNINGS = (75, 85)
 TUILE_DEMONSTRATION = (75, 170)
 ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+# The main window's "Fichier" menu, from its top left corner.
+MENU_FICHIER = (173, 9)
 
 # "Administration à distance", the fifth tab of a web-publication server;
 # on its page, from the main window's top left corner at 96 PPI: the box
@@ -567,6 +569,34 @@ class ScenarioSurEcranX(unittest.TestCase):
             return None
         return [(s.findtext("NOM"), s.findtext("NOMDOMAINE"), s.findtext("PORTTCP"))
                 for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
+
+    def quitter_console(self, console, nom_capture, article=None):
+        """"Quitter" in the "Fichier" menu (its last entry, or the entry of that rank among those the
+        menu shows: MenusSurEcranX); the console then ends without an error."""
+        fenetre, (gx, gy, _, _) = self.fenetre_principale()
+        avant = set(self.x.fenetres("--class", "norvane"))
+        ouvert = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
+        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
+        menu = attendre(ouvert, 10, lambda: "le menu « Fichier » ne s'est pas ouvert "
+                                            f"(capture : {self.capture(nom_capture + '-echec')[1]})")[0]
+        mx, my, ml, mh = self.x.geometrie(menu)
+
+        # Its last item: a text on the menu's background (the window's own content, painted once it shows).
+        def dernier_article(image):
+            return any(min(image[2][mh - 12 + dy][3 * x:3 * x + 3]) < 110 for dy in range(5) for x in range(4, 80))
+        attendre(lambda: dernier_article(self.x.capture_fenetre(menu)), 10, "le menu « Fichier » ne s'affiche pas")
+        image, _ = self.capture_avec(nom_capture, [menu])
+        if article is None:
+            self.cliquer(mx + ml // 2, my + mh - 10)
+        else:
+            y, actif, gauche, droite = self.articles(image, (mx, my, ml, mh))[article]
+            self.assertTrue(actif, "« Quitter » est grisé")
+            self.cliquer((gauche + droite) // 2, y)
+        try:
+            code = console.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail(f"« Quitter » n'a pas fermé la console (capture : {self.capture(nom_capture + '-echec-quitter')[1]})")
+        self.assertEqual(code, 0, "la console ne s'est pas terminée sans erreur")
 
     def fenetre_principale(self, delai=20):
         """The console's main window once it shows (not its login box): its

@@ -64,8 +64,6 @@ CONNEXION = f"Connexion : {COMPTE}"
 # Places in the main window, from its top right corner: the banner's action
 # button ("Se connecter").
 BOUTON_BANNIERE = (-67, 71)
-# From its top left corner: the "Fichier" menu.
-MENU_FICHIER = (173, 9)
 # From its top left corner: the size limit's field of the publication settings,
 # before the publication (the frame asks to reserve the URL's prefix above it)
 # and once published (it no longer does).
@@ -251,27 +249,6 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         self.capture_avec(nom_capture, message)
         attendre(lambda: not nouvelles(), 30,
                  lambda: f"le message du serveur reste affiché ({self.echec(nom_capture + '-echec')()})")
-
-    def quitter_console(self, console, nom_capture):
-        """"Quitter" in the "Fichier" menu; the console then ends without an error."""
-        fenetre, (gx, gy, _, _) = self.fenetre_principale()
-        avant = set(self.x.fenetres("--class", "norvane"))
-        ouvert = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
-        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
-        menu = attendre(ouvert, 10,
-                        lambda: f"le menu « Fichier » ne s'est pas ouvert ({self.echec(nom_capture + '-echec')()})")[0]
-        mx, my, ml, mh = self.x.geometrie(menu)
-        # Its last item: a text on the menu's background (the window's own content, painted once it shows).
-        def dernier_article(image):
-            return any(min(image[2][mh - 12 + dy][3 * x:3 * x + 3]) < 110 for dy in range(5) for x in range(4, 80))
-        attendre(lambda: dernier_article(self.x.capture_fenetre(menu)), 10, "le menu « Fichier » ne s'affiche pas")
-        self.capture_avec(nom_capture, [menu])
-        self.cliquer(mx + ml // 2, my + mh - 10)
-        try:
-            code = console.wait(20)
-        except subprocess.TimeoutExpired:
-            self.fail(f"« Quitter » n'a pas fermé la console ({self.echec(nom_capture + '-echec-quitter')()})")
-        self.assertEqual(code, 0, "la console ne s'est pas terminée sans erreur")
 
     # ---- The scenario
 

@@ -1,7 +1,8 @@
 // The pop-ups in which the users list chooses a user's town, region or
-// country and assigns users to families belong to the console, above this
-// library: the console registers them at start-up. Until then those cells
-// and actions change nothing.
+// country and assigns users to families, and the families editor its
+// headers open, belong to the console, above this library: the console
+// registers them at start-up. Until then those cells and actions change
+// nothing, and the headers offer no families editor.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ struct TChoixAttributsUtilisateurs {
   // itself; True when validated.
   bool (*ChoisirFamilles)(IGestionBaseUtilisateurs* AGestion, const std::vector<uint32_t>& AUtilisateurs,
                           uint32_t AFamille, bool AAvecFamilles) = nullptr;
+  // The families editor of the base (creates, renames and deletes families
+  // and sub-families), shown modally.
+  void (*EditerFamilles)(IGestionBaseUtilisateurs* AGestion) = nullptr;
 };
 
 // An empty value (nullptr members) takes the choosers away.

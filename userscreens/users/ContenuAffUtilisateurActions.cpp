@@ -339,11 +339,7 @@ void TContenuAffUtilisateur::ModifierFamille(TListeSelec* AListe, uint32_t ANume
   SignalerEchecs(echecs, static_cast<int32_t>(lignes.size()));
   TTableAffUtilisateur* table = Table();
   if (table->AffichageParCumul()) {
-    for (uint32_t numero : eligibles) {
-      std::vector<uint32_t> rubriques =
-          base->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, numero, table->NumeroFamilleCumul());
-      table->RubriquesDeployees().Add(rubriques.empty() ? 0 : *std::min_element(rubriques.begin(), rubriques.end()));
-    }
+    for (uint32_t numero : eligibles) table->RubriquesDeployees().Add(table->PremiereRubriqueDUtilisateur(numero));
   }
   table->Configurer(table->AffichageParCumul(), table->NumeroFamilleCumul(), table->NumeroFamilleCourante());
   table->MajVisibilitesEtTri();

@@ -168,14 +168,13 @@ std::vector<uint32_t> FamillesUtilisateurs(TBaseXiUTI* ABase) {
 }
 
 // The section a user's row goes to in the sectioned display: its current one
-// while the user is still in it, else its first sub-family of the cumul
-// family, else none.
+// while the user is still in it, else the first of its sections.
 uint32_t RubriqueAAfficher(TBaseXiUTI* ABase, TTableAffUtilisateur* ATable, uint32_t AUtilisateur,
                            uint32_t ARubriqueCourante) {
   const std::vector<uint32_t> rubriques =
       ABase->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, AUtilisateur, ATable->NumeroFamilleCumul());
   if (std::find(rubriques.begin(), rubriques.end(), ARubriqueCourante) != rubriques.end()) return ARubriqueCourante;
-  return rubriques.empty() ? 0 : *std::min_element(rubriques.begin(), rubriques.end());
+  return ATable->PremiereRubriqueDUtilisateur(AUtilisateur);
 }
 
 // The families cell: the console's chooser for this one user; it changes the

@@ -9,6 +9,8 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "dialogs/passwords/ContexteMotsDePasseBaseUTI.h"
+#include "dialogs/passwords/FrameParametreMotDePasse.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "drawing/painting/NVDrawText.h"
@@ -25,6 +27,7 @@
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
 #include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userbase/vocabulary/Type_ColonneUtilisateurs.h"
+#include "userscreens/users/ChoixAttributsUtilisateurs.h"
 #include "userscreens/users/FicheTSUtilisateurs.h"
 #include "userscreens/users/TableAffTS_Utilisateurs.h"
 
@@ -206,6 +209,22 @@ void TFicheListeUtilisateurs::CreerListeUtilisateurs() {
   auto* table = new TTableAffUtilisateur(FGestionBase, FParametres, ColUtilisateurIdentifiantConnexion);
   FContenu = std::make_unique<TContenuAffUtilisateur>(table, FGestionBase, FInformationApplication,
                                                       FNumeroServeurDonnees, [this] { ActualiserListe(); });
+  // The header buttons and the families menu's "Nouveau" open the password rules and the families
+  // editor (the console's, when it lent it). Nothing of the frame is reached once the dialog is shown:
+  // the frame may go while it is open.
+  FContenu->ProcParametresSecuriteMotDePasse = [gestion = FGestionBase, information = FInformationApplication,
+                                                numero = FNumeroServeurDonnees] {
+    if (!gestion || !gestion->GetBase()) return;
+    RefPtr<TContexteMotsDePasseBaseUTI> contexte = New<TContexteMotsDePasseBaseUTI>(gestion, numero);
+    std::unique_ptr<TFicheParametresSecuriteMotDePasse> fiche(new TFicheParametresSecuriteMotDePasse(nullptr));
+    fiche->AffecterContexte(contexte.get(), information.get());
+    fiche->ShowModal();
+  };
+  if (ChoixAttributsUtilisateurs().EditerFamilles)
+    FContenu->ProcEditerFamilles = [gestion = FGestionBase] {
+      if (auto editer = ChoixAttributsUtilisateurs().EditerFamilles; editer && gestion && gestion->GetBase())
+        editer(gestion.get());
+    };
   table->InitialiserFamilles();
   table->Configurer(table->AffichageParCumul(), table->NumeroFamilleCumul(), table->NumeroFamilleCourante());
   FListe->DefinirLignesTitre({1.0});

@@ -3,12 +3,14 @@
 #include <map>
 
 #include "administration/entities/EntiteAdministrable.h"
+#include "administration/entities/GestionASMessages.h"
 #include "application/information/I_InformationApplication.h"
 #include "application/information/ImplInformationApplication.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
 #include "grid/columns/PersistanceColonnes.h"
+#include "platform/core/Format.h"
 #include "platform/forms/ComCtrls.h"
 #include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
@@ -30,11 +32,19 @@ TControl* CreerPage(uint8_t APage, TComponent* AOwner, const TypeContextePageUti
   return it->second(AOwner, AContexte);
 }
 
-// The entity's display settings, read once per run, and their column store of the users list.
-IPersistanceColonnes* ColonnesDe(TGestionASParametresAffichage* AParametres) {
+// The entity's display settings, read once per run, and their column store of the users list. A
+// settings file that cannot be read is said among the entity's messages; the list then shows with
+// what was read, and the file is left as it is (the settings, not read, are not saved).
+IPersistanceColonnes* ColonnesDe(TEntiteAdministrable* AEntite, TGestionASParametresAffichage* AParametres) {
   if (!AParametres) return nullptr;
   IPersistanceColonnes* colonnes = AParametres->ColonnesUtilisateurs();
-  AParametres->Charger();
+  try {
+    AParametres->Charger();
+  } catch (const Exception& e) {
+    if (TGestionASMessages* messages = AEntite ? AEntite->GetObjet<TGestionASMessages>() : nullptr)
+      messages->SurAjoutMessage(Format(LoadResString(SParametresAffichageIllisibles), {e.Message()}), String(),
+                                false);
+  }
   return colonnes;
 }
 
@@ -195,14 +205,14 @@ TFrameASUtilisateursPlanning::TFrameASUtilisateursPlanning(TComponent* AOwner, T
                                                            TGestionASParametresAffichage* AParametres, uint8_t APages,
                                                            void* AValeur)
     : TFicheTSUtilisateurs(AOwner, std::move(AGestionBase), std::move(ADroitsFonctionnels),
-                           ParametresListeDe(AParametres), APages, 0, nullptr, ColonnesDe(AParametres), AValeur),
+                           ParametresListeDe(AParametres), APages, 0, nullptr, ColonnesDe(AEntite, AParametres), AValeur),
       FEntite(AEntite),
       FParametres(AParametres) {
   if (!FEntite) return;
   // The settings are the entity's: saved at its notice, while they still
   // exist, and never reached after it (the tab may outlive the entity).
   FEntite.SetSurDepart([this] {
-    if (FParametres) FParametres->Sauver();
+    Sauver();
     FParametres = nullptr;
   });
   FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(this)), false);
@@ -210,5 +220,10 @@ TFrameASUtilisateursPlanning::TFrameASUtilisateursPlanning(TComponent* AOwner, T
 
 TFrameASUtilisateursPlanning::~TFrameASUtilisateursPlanning() {
   if (FEntite) FEntite->DesabonnerActualisable(static_cast<IActualisable*>(this), false);
-  if (FParametres) FParametres->Sauver();
+  Sauver();
+}
+
+void TFrameASUtilisateursPlanning::Sauver() {
+  // Settings that could not be read would overwrite what the file holds.
+  if (FParametres && FParametres->Charge()) FParametres->Sauver();
 }

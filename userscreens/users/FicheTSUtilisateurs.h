@@ -45,6 +45,10 @@ NV_RESOURCESTRING(SPageProfilsDUtilisation, u"Profils d'utilisation");
 NV_RESOURCESTRING(SPageAffectationDansLesProfils, u"Affectation dans les profils");
 NV_RESOURCESTRING(SPageUtilisateursUtilisesDansLaBase, u"Utilisateurs utilisés dans la base");
 NV_RESOURCESTRING(Const_AffichageAdministration_RS_UtilisateursDuReseau, u"Utilisateurs du réseau");
+NV_RESOURCESTRING(SParametresAffichageIllisibles,
+                  u"La disposition de la liste des utilisateurs n'a pas pu être lue dans le fichier de paramètres "
+                  u"de la console (%s). La liste s'affiche avec sa disposition par défaut ; le fichier n'est pas "
+                  u"modifié : corrigez-le ou supprimez sa section « ParamsAffListeUtilisateurs ».");
 
 // The pages of the tab (bits).
 inline constexpr uint8_t kPageListeUtilisateurs = 1;
@@ -132,7 +136,8 @@ class TFicheTSUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFrame
 // The controller client's flavour: its pages from the entity (the base
 // access, the rights of administrators, the display settings and the
 // column store "ListeUtilisateurs"), refreshed with the entity; the display
-// settings saved when it goes.
+// settings saved when it goes (or when the entity goes first), unless they
+// could not be read: the settings file then keeps what it held.
 class TFrameASUtilisateursPlanning : public TFicheTSUtilisateurs {
   NV_OBJET(TFrameASUtilisateursPlanning, TFicheTSUtilisateurs);
 
@@ -147,6 +152,9 @@ class TFrameASUtilisateursPlanning : public TFicheTSUtilisateurs {
   TEntiteAdministrable* Entite() const { return FEntite; }
 
  private:
+  // The display settings saved, once they were read.
+  void Sauver();
+
   TRefEntite<TEntiteAdministrable> FEntite;  // not owned; nil once it goes
   TGestionASParametresAffichage* FParametres;  // the entity's; nil once it goes
 };

@@ -175,14 +175,25 @@ std::vector<TypeColonneParametres> TGestionASParametresAffichage::ColonnesListeU
     const String cle = ColonneUtilisateursVersCle(colonne);
     liste.push_back({cle, cle, LargeurParDefautColonneUtilisateurs(colonne), c, 0});
   }
+  const int32_t largeur = LargeurParDefautColonneUtilisateurs(ColUtilisateurFamille);
+  const auto ajouterFamille = [&](uint32_t AIdent) {
+    const String texte = Entier(AIdent);
+    liste.push_back({kPrefixeCleFamille + texte, String(kPrefixeCleFamille) + u"/" + texte, largeur,
+                     kColonneFamilles, AIdent});
+  };
   TBaseXiUTI* base = FGestionBase ? FGestionBase->GetBase() : nullptr;
   if (base && base->Familles()) {
-    const int32_t largeur = LargeurParDefautColonneUtilisateurs(ColUtilisateurFamille);
-    for (uint32_t numero : base->Familles()->ListerFamillesDuGenre(GFBU_Utilisateur)) {
-      const uint32_t ident = base->Familles()->IdentDeNumero(numero);
-      const String texte = Entier(ident);
-      liste.push_back({kPrefixeCleFamille + texte, String(kPrefixeCleFamille) + u"/" + texte, largeur,
-                       kColonneFamilles, ident});
+    for (uint32_t numero : base->Familles()->ListerFamillesDuGenre(GFBU_Utilisateur))
+      ajouterFamille(base->Familles()->IdentDeNumero(numero));
+  } else if (FGestionBase) {
+    // No base now (the server lost before the console quits): the family
+    // columns the store knows stay, as nothing says their families went.
+    const String prefixe = String(kPrefixeCleFamille) + u"/";
+    for (const String& nom : ColonnesUtilisateurs()->ListeColonnesParRang()) {
+      uint32_t ident = 0;
+      if (nom.size() > prefixe.size() && nom.compare(0, prefixe.size(), prefixe) == 0 &&
+          EssayerTexteEnIdent(StringView(nom).substr(prefixe.size()), ident) && ident != 0)
+        ajouterFamille(ident);
     }
   }
   return liste;
@@ -200,6 +211,9 @@ std::vector<TypeColonneParametres> TGestionASParametresAffichage::ColonnesListeS
 
 void TGestionASParametresAffichage::Charger() {
   if (FCharge) return;
+  // The family columns are known from the base: read before it is loaded,
+  // they would be left out, then left out of every later save.
+  if (FGestionBase && !FGestionBase->GetBase()) return;
   LireParametres();
   FCharge = true;
 }

@@ -15,7 +15,9 @@
 //   raises the conversion error out of Charger, which then reads again at the
 //   next call; a "DPI" of 0 or less is taken as absent (no division by it).
 // - A family column whose family is no longer in the base is neither read nor
-//   written.
+//   written. While no base is loaded, the settings are not read (the family
+//   columns could not be), and a save keeps the family columns the store
+//   holds.
 //
 // The object is one of the root entity's companions (found by its class in
 // the entity's object dictionary, which owns it). Main thread only.
@@ -114,7 +116,8 @@ class TGestionASParametresAffichage : public TObjetInterfacable {
                                                 RefPtr<IGestionBaseUtilisateurs> AGestionBase,
                                                 RefPtr<IPersistanceParametresApplicatif> AParametres);
 
-  // Reads the settings once; a reading that raised is tried again next time.
+  // Reads the settings once; a reading that raised, or that waited for the
+  // user base to be loaded, is tried again next time.
   void Charger();
   // Writes the settings and the file.
   void Sauver();

@@ -21,6 +21,7 @@
 #include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userbase/tables/TableUTI_SousFamilleBU.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userbase/vocabulary/Type_ColonneUtilisateurs.h"
 
@@ -232,6 +233,18 @@ void TTableAffUtilisateur::Configurer(bool AAffichageParCumul, uint32_t ANumeroF
     }
     for (uint32_t r : rubriques) AjouterArticleUtilisateurNumero(u, r);
   }
+}
+
+uint32_t TTableAffUtilisateur::PremiereRubriqueDUtilisateur(uint32_t ANumeroUtilisateur) const {
+  TBaseXiUTI* base = Base();
+  if (!base || ANumeroUtilisateur == 0) return 0;
+  const std::vector<uint32_t> rubriques =
+      base->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, ANumeroUtilisateur, FNumFamilleCumul);
+  if (rubriques.empty()) return 0;
+  for (uint32_t r : base->SousFamilles()->ListerSousFamilles(FNumFamilleCumul))
+    if (std::find(rubriques.begin(), rubriques.end(), r) != rubriques.end()) return r;
+  // A relation to a sub-family of another family (nothing forbids it): its own.
+  return rubriques.front();
 }
 
 uint32_t TTableAffUtilisateur::NumeroArticleDeRubriqueNumero(uint32_t ANumeroRubrique) const {
@@ -727,6 +740,16 @@ void TContenuAffUtilisateur::RemplirMenuFamilles() {
   }
 }
 
+void TContenuAffUtilisateur::OuvrirPuisRafraichir(const std::function<void()>& AOuvrir) {
+  // The dialog runs the console's events: the list, and this content with
+  // it, may go while it is open (the server lost); the hook is copied, and
+  // nothing of the content is reached after it once the content is gone.
+  const std::function<void()> ouvrir = AOuvrir;
+  const std::weak_ptr<char> vie = FVie;
+  if (ouvrir) ouvrir();
+  if (!vie.expired() && FRafraichir) FRafraichir();
+}
+
 void TContenuAffUtilisateur::MenuFamilleClick(TObject* ASender) {
   auto* item = dynamic_cast<TMenuItem*>(ASender);
   if (!item) return;
@@ -734,8 +757,7 @@ void TContenuAffUtilisateur::MenuFamilleClick(TObject* ASender) {
     ChoisirFamille(static_cast<uint32_t>(item->Tag()));
     return;
   }
-  if (ProcEditerFamilles) ProcEditerFamilles();
-  if (FRafraichir) FRafraichir();
+  OuvrirPuisRafraichir(ProcEditerFamilles);
 }
 
 void TContenuAffUtilisateur::BoutonFamillesClick(TObject* ASender) {
@@ -746,14 +768,10 @@ void TContenuAffUtilisateur::BoutonFamillesClick(TObject* ASender) {
   FMenuFamilles->Popup(p.X, p.Y);
 }
 
-void TContenuAffUtilisateur::BoutonEditerFamillesClick(TObject*) {
-  if (ProcEditerFamilles) ProcEditerFamilles();
-  if (FRafraichir) FRafraichir();
-}
+void TContenuAffUtilisateur::BoutonEditerFamillesClick(TObject*) { OuvrirPuisRafraichir(ProcEditerFamilles); }
 
 void TContenuAffUtilisateur::BoutonParametresMotDePasseClick(TObject*) {
-  if (ProcParametresSecuriteMotDePasse) ProcParametresSecuriteMotDePasse();
-  if (FRafraichir) FRafraichir();
+  OuvrirPuisRafraichir(ProcParametresSecuriteMotDePasse);
 }
 
 void TContenuAffUtilisateur::ChoisirFamille(uint32_t ANumeroFamille) {

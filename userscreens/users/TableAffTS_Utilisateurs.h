@@ -107,6 +107,9 @@ class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
   // display or its family changes; rows of users gone are removed; every
   // user gets one row per section it belongs to.
   void Configurer(bool AAffichageParCumul, uint32_t ANumeroFamilleCumul, uint32_t ANumeroFamilleCourante);
+  // The first, in the sub-families' name order (the order of their
+  // sections), of the user's sub-families in the cumul family; 0 when none.
+  uint32_t PremiereRubriqueDUtilisateur(uint32_t ANumeroUtilisateur) const;
   // The section row of the sub-family; 0 when none.
   uint32_t NumeroArticleDeRubriqueNumero(uint32_t ANumeroRubrique) const;
   // Every row of the user, one per section.
@@ -198,7 +201,9 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   void SetEditionEnCours(bool AValeur) { FEditionEnCours = AValeur; }
   const TRafraichissement& Rafraichir() const { return FRafraichir; }
   TNVPopupMenu* MenuFamilles() const { return FMenuFamilles; }
-  // What the header buttons open; the owner gives them (none: no button).
+  // What the header buttons and the families menu's "Nouveau" open (the
+  // families editor, the password rules); the owner gives them (none: no
+  // button). The refresh callback runs after each.
   std::function<void()> ProcEditerFamilles;
   std::function<void()> ProcParametresSecuriteMotDePasse;
 
@@ -293,6 +298,9 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   bool EstSuperAdministrateurCourant();
   // A family of the families menu (its tag), or "Nouveau" (tag 0).
   void MenuFamilleClick(TObject* ASender);
+  // Runs the hook (a modal dialog), then the refresh callback while the
+  // content still exists.
+  void OuvrirPuisRafraichir(const std::function<void()>& AOuvrir);
   // The header buttons.
   void BoutonFamillesClick(TObject* ASender);
   void BoutonEditerFamillesClick(TObject* ASender);

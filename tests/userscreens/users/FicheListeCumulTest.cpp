@@ -3,8 +3,10 @@
 // selection kept (every row of a user, one per section) across a change of
 // family, a bulk family change and a refresh; the family columns rebuilt
 // with the user's layout kept; no refill while a cell is edited; the import
-// buttons and the recovery panel with their hooks, hidden without; pictures
-// of the sectioned list at 96 and 144 PPI.
+// buttons and the recovery panel with their hooks, hidden without; the
+// header buttons that open the password rules and the families editor, and
+// the families menu's "Nouveau"; pictures of the sectioned list at 96 and
+// 144 PPI.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -21,6 +23,10 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "console/userbase/FicheEditionFamillesBU.h"
+#include "dialogs/passwords/ContexteMotsDePasseBaseUTI.h"
+#include "dialogs/passwords/FrameParametreMotDePasse.h"
+#include "grid/core/ControlesCellules.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/columns/PersistanceColonnes.h"
 #include "grid/core/NorvaneListe.h"
@@ -31,8 +37,10 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "selection/list/InfoColonneListeSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/input/SaisiesEssai.h"
 #include "tests/database/NetBaseEssai.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -41,6 +49,8 @@
 #include "tests/userscreens/users/ControleurUtilisateursEssai.h"
 #include "tests/userscreens/users/UtilisateursEssai.h"
 #include "userbase/base/UTIBaseXi.h"
+#include "userbase/login/I_ServiceParametresSaisieMotsDePasse.h"
+#include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/services/I_ServiceRelationFamilleBU.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
 #include "userscreens/users/ChoixAttributsUtilisateurs.h"
@@ -433,6 +443,127 @@ TEST_F(FicheListeCumulConsole, LaSelectionResteDansChaqueRubriqueApresLaFenetreD
   EXPECT_EQ(RangsDe(Durand), (std::vector<std::pair<uint32_t, bool>>{{R6A, true}, {R6B, true}}));
   EXPECT_EQ(page->Contenu()->GetNumerosRefSelectionnes(), std::vector<uint32_t>{Durand});
   EXPECT_TRUE(BoutonCumul()->Enabled());
+}
+
+// The headers' buttons of the list as the frame makes it: the password column's opens the password
+// rules, the families column's and each family column's the families editor (the console's), beside
+// the families column's menu, whose "Nouveau" opens the editor too. Each is clicked as a person does,
+// the dialog shown and closed, then the list refreshed.
+TEST_F(FicheListeCumulConsole, LesBoutonsDesTitresOuvrentLesReglesDesMotsDePasseEtLEditeurDeFamilles) {
+  // The console's application information, which the rules show their policy's link with.
+  RefPtr<IInformationApplication> information = nvtest::InformationApplicationUTI();
+  TSingletonDictionnaireExtensions::AjouterExtensions({IInformationApplication::IID}, information.get());
+  struct Retrait {
+    ~Retrait() { TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::IID); }
+  } retrait;
+  Familles();
+  // Wide enough to show the families column with the others.
+  forme_->SetClientWidth(1400);
+  Ouvrir();
+  const auto genres = [&](int32_t AColonne) {
+    TypeOptionsAffichageTitre o = TypeOptionsAffichageTitre::Create();
+    EXPECT_TRUE(page->Contenu()->GetOptionsAffichageTitre(Liste(), 0, AColonne, o));
+    std::vector<TypeGenreBoutonCellule> r;
+    for (const TypeBoutonCellule& b : o.FBoutonsCellule) r.push_back(b.GenreBouton);
+    return r;
+  };
+  using G = std::vector<TypeGenreBoutonCellule>;
+  EXPECT_EQ(genres(ColUtilisateurMotDePasse), (G{GB_Parametre}));
+  EXPECT_EQ(genres(ColUtilisateurFamille), (G{GB_Popup, GB_Parametre}));
+  EXPECT_EQ(genres(kPremiereColonneFamille), (G{GB_Parametre}));
+  EXPECT_EQ(genres(kPremiereColonneFamille + 1), (G{GB_Parametre}));
+  EXPECT_EQ(genres(ColUtilisateurNom), G{});
+
+  TNorvaneListe* grille = Liste()->Grille();
+  const auto cliquer = [&](TCellButton* ABouton) {
+    ASSERT_NE(ABouton, nullptr);
+    ASSERT_TRUE(ABouton->GetVisible());
+    const TRect r = ABouton->GetBoundsRect();
+    essai_forms::Cliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    essai_forms::Pomper();
+  };
+  struct Cas {
+    const char* geste;
+    int32_t colonne;
+    bool parMenu;
+    bool regles;  // the password rules, else the families editor
+  };
+  for (const Cas& cas : {Cas{"le bouton du mot de passe", ColUtilisateurMotDePasse, false, true},
+                         Cas{"le bouton des familles", ColUtilisateurFamille, false, false},
+                         Cas{"« Nouveau » du menu des familles", ColUtilisateurFamille, true, false}}) {
+    SCOPED_TRACE(cas.geste);
+    TInfoColonneListeSelec* colonne = Liste()->ColonneListe(cas.colonne);
+    ASSERT_NE(colonne, nullptr);
+    String ouverte;
+    essai_saisies::ActeurModal acteur;
+    // The dialog closed once it shows (while the menu is open, the list's own form is the one shown).
+    int attentes = 0;
+    std::function<void()> fermer = [&] {
+      acteur.Pendant([&](forms::TCustomForm* AFiche) {
+        if (dynamic_cast<TFicheParametresSecuriteMotDePasse*>(AFiche))
+          ouverte = u"regles";
+        else if (dynamic_cast<TFicheEditionFamillesBU*>(AFiche))
+          ouverte = u"familles";
+        else if (++attentes < 200)
+          return fermer();
+        AFiche->SetModalResult(forms::mrCancel);
+      });
+    };
+    const String suffixe = IntToStr(static_cast<int32_t>(cas.colonne) + (cas.parMenu ? 100 : 0));
+    b.Utilisateur(u"nouveau" + suffixe, u"Nouveau" + suffixe, u"Luc");
+    const size_t lignes = Lignes().size();
+    if (cas.parMenu) {
+      // The dialog is looked for once the menu's item is chosen.
+      essai_forms::PendantLeProchainMenu([&] {
+        fermer();
+        essai_forms::ChoisirDansLeMenuOuvert(u"Nouveau");
+      });
+      cliquer(colonne->BtnTitlePopupMenu);
+    } else {
+      fermer();
+      cliquer(colonne->BtnTitleParametre);
+    }
+    essai_forms::Pomper();
+    EXPECT_EQ(ouverte, cas.regles ? u"regles" : u"familles");
+    // Then the list refreshed: the user the base got meanwhile is in it.
+    EXPECT_EQ(Lignes().size(), lignes + 1);
+  }
+}
+
+// What the password rules opened from the list work on: the base of the moment, asked of the list's
+// base access at each query. Once the base goes (the server lost while the rules are open), each query
+// says so in words instead of reaching the base freed; a base loaded again is the one served.
+TEST_F(FicheListeCumul, LesReglesDesMotsDePasseSuiventLaBaseDeLAcces) {
+  RefPtr<TContexteMotsDePasseBaseUTI> contexte = New<TContexteMotsDePasseBaseUTI>(b.Acces());
+  EXPECT_EQ(contexte->ParametresSaisieMotsDePasse().get(), b.Base()->ParametresSaisieMotsDePasse());
+  EXPECT_EQ(contexte->NumeroUtilisateurActeur(), Super);
+  b.Gestion->LibererBase();
+  ASSERT_EQ(b.Base(), nullptr);
+  const std::vector<std::function<void()>> requetes = {
+      [&] { contexte->ParametresSaisieMotsDePasse(); },
+      [&] { contexte->ServiceParametresSaisieMotsDePasse(); },
+      [&] { contexte->ServicesDistantsPrets(); },
+      [&] { contexte->DroitGestionSecurite(); },
+      [&] { contexte->ActeurAdminBasePotentiel(); },
+      [&] {
+        String nom, login;
+        TypeSecretAuthentification secret;
+        contexte->LireUtilisateur(Dupont, nom, login, secret);
+      },
+      [&] { contexte->AffecterMotDePassePersonnalise(Dupont, TypeMotDePasseChiffre::Create(u"Abc-1234"), 0); },
+  };
+  for (size_t i = 0; i < requetes.size(); ++i) {
+    SCOPED_TRACE(i);
+    try {
+      requetes[i]();
+      ADD_FAILURE() << "pas d'erreur sans base";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Aucune base utilisateurs n'est chargée");
+    }
+  }
+  // Loaded again: the new base is served.
+  b.Gestion->CreerBase();
+  EXPECT_EQ(contexte->ParametresSaisieMotsDePasse().get(), b.Base()->ParametresSaisieMotsDePasse());
 }
 
 TEST_F(FicheListeCumul, UneActualisationPendantUneEditionNeRemplitPas) {

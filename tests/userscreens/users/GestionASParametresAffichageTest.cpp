@@ -184,6 +184,45 @@ TEST_F(ParametresAffichageTest, LaFamilleDIdentDouzeAUneColonneASonNom) {
   EXPECT_EQ(lu->ParametresListe()->GetFamilleCumul(), 0u);
 }
 
+// The base away (not loaded yet, or its server lost): a reading waits for it, as the family columns
+// are known from it; a save keeps the family columns already read, with their sort.
+TEST_F(ParametresAffichageTest, SansBaseLesColonnesDesFamillesNeSePerdentPas) {
+  const uint32_t famille = Base.FamilleUtilisateursDIdent(12);
+  EcrireFichier(
+      "<ParamsAffListeUtilisateurs VERSION=\"1\"><DPI>96</DPI><ColonneTri>ColUtilisateurFamille12</ColonneTri>"
+      "<ListeColonnes><ColUtilisateurNom><Rang>3</Rang></ColUtilisateurNom>"
+      "<ColUtilisateurFamille12><Rang>2</Rang><Visibilite>-1</Visibilite><Largeur>200</Largeur>"
+      "</ColUtilisateurFamille12></ListeColonnes><IdentFamilleUtiCumul>12</IdentFamilleUtiCumul>"
+      "</ParamsAffListeUtilisateurs>");
+  {
+    // Not loaded yet: nothing read; read once it is.
+    nvtest::TBaseUtilisateursEssai absente;
+    absente.Acces->Oublier();
+    auto p = std::unique_ptr<TParametresAffichageEcran, void (*)(TParametresAffichageEcran*)>(
+        NewObject<TParametresAffichageEcran>(absente.Gestion, Ouvrir(), 96),
+        [](TParametresAffichageEcran* x) { x->Free(); });
+    p->Charger();
+    EXPECT_FALSE(p->Charge());
+    EXPECT_TRUE(p->ColonnesUtilisateurs()->EstVide());
+  }
+  auto p = Parametres(96);
+  p->Charger();
+  ASSERT_TRUE(p->Charge());
+  ASSERT_TRUE(p->ColonnesUtilisateurs()->ColonneExiste(u"ColUtilisateurFamille/12"));
+  EXPECT_EQ(p->ParametresListe()->GetFamilleCumul(), famille);
+  // The server lost, then the console quits: the family's column is written as it was read.
+  Base.Acces->Oublier();
+  p->Sauver();
+  const std::string texte = LireFichier();
+  EXPECT_NE(texte.find("<ColonneTri>ColUtilisateurFamille12</ColonneTri>"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("<ColUtilisateurFamille12><Rang>2</Rang><Visibilite>-1</Visibilite><Largeur>200</Largeur>"
+                       "</ColUtilisateurFamille12>"),
+            std::string::npos)
+      << texte;
+  EXPECT_NE(texte.find("<ColUtilisateurNom><Rang>3</Rang>"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("<IdentFamilleUtiCumul>12</IdentFamilleUtiCumul>"), std::string::npos) << texte;
+}
+
 TEST_F(ParametresAffichageTest, SauverDeuxFoisNeDoublePasLeNoeud) {
   auto p = Parametres(96);
   p->ColonnesSauvegardes()->SetDPIMemorise(96);

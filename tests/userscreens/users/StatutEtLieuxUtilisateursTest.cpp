@@ -502,6 +502,62 @@ TEST_F(StatutEtLieuxTest, ParSectionsLaLigneVaDansSaNouvelleRubriqueDeployeeEtSe
   EXPECT_FALSE(Contenu->EditionEnCours());
 }
 
+// A user put in two sections at once: the section opened for him is the
+// first of them as the list shows them, in the sub-families' name order,
+// whatever the order they were made in (by the cell's pop-up and by the bulk
+// change of a selection).
+TEST_F(StatutEtLieuxTest, ParSectionsLaRubriqueOuverteEstLaPremiereDansLOrdreDesNoms) {
+  EnregistrerChoixAttributsUtilisateursBU();
+  ServirRelations();
+  const uint32_t matieres = b.Famille(u"Matières");
+  // Made first: the smaller number, the later name.
+  const uint32_t zoologie = b.Rubrique(matieres, u"Zoologie");
+  const uint32_t anglais = b.Rubrique(matieres, u"Anglais");
+  ASSERT_LT(zoologie, anglais);
+  b.Connecter(Admin);
+  struct Cas {
+    const char* nom;
+    bool selection;
+  };
+  for (const Cas& cas : {Cas{"la cellule", false}, Cas{"la sélection", true}}) {
+    SCOPED_TRACE(cas.nom);
+    // Every earlier membership undone: Martin and Durand under "Sans rubrique".
+    b.Base()->RelationsFamilles()->SupprimerArticles(b.Base()->RelationsFamilles()->GetNumeros());
+    Montrer(matieres);
+    ASSERT_TRUE(Contenu->Table()->AffichageParCumul());
+    ASSERT_FALSE(Contenu->Table()->RubriquesDeployees().Contains(anglais));
+    ASSERT_FALSE(Contenu->Table()->RubriquesDeployees().Contains(zoologie));
+    if (cas.selection) Selectionner({u"jmartin", u"pdurand"});
+    {
+      Cocher cocher({u"Zoologie", u"Anglais"});
+      if (cas.selection) {
+        Contenu->ModifierFamille(Liste(), matieres);
+      } else {
+        int32_t rang = Rang(u"jmartin");
+        EXPECT_FALSE(Liste()->EditerCellule(rang, ColUtilisateurFamille, forms::TRect{}, true));
+      }
+      essai_forms::Pomper();
+    }
+    EXPECT_EQ(PopupOuvert(), nullptr);
+    EXPECT_TRUE(Contenu->Table()->RubriquesDeployees().Contains(anglais));
+    EXPECT_FALSE(Contenu->Table()->RubriquesDeployees().Contains(zoologie));
+    // Martin shows in the section opened, selected there.
+    bool vu = false;
+    for (int32_t l : Liste()->GetLignesSelectionnees()) {
+      TypeAffUtilisateur ligne;
+      ASSERT_TRUE(Contenu->Table()->XiAff()->LireLigne(Contenu->Table()->LigneEnNumero(l), ligne));
+      if (ligne.NumeroUtilisateur == Martin) {
+        EXPECT_EQ(ligne.NumeroRubrique, anglais);
+        vu = true;
+      }
+    }
+    EXPECT_TRUE(vu);
+    Fiche->Detruire();
+    Fiche.reset();
+    Contenu.reset();
+  }
+}
+
 // ---- Pictures
 
 TEST_F(StatutEtLieuxTest, CapturesApresStatutVilleEtFamilleA96Et144) {
