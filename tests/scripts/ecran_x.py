@@ -20,6 +20,25 @@ class Echec(AssertionError):
     pass
 
 
+def dossiers_de_la_racine(racine):
+    """The settings root of a test and, in its folder "maison", the home
+    and XDG folders: the console, its servers and the desktop's tools (Qt's
+    file dialog history, xdg-open's choices, the window manager's cache)
+    keep their files there, never in the user's own folders."""
+    maison = os.path.join(racine, "maison")
+    os.makedirs(maison, exist_ok=True)
+    return {"NORVANE_ROOT": racine, "HOME": maison, "XDG_CONFIG_HOME": os.path.join(maison, ".config"),
+            "XDG_DATA_HOME": os.path.join(maison, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(maison, ".cache"),
+            "XDG_STATE_HOME": os.path.join(maison, ".local", "state")}
+
+
+# Whatever a script starts with its own environment (Xvfb, the window
+# manager, xdotool, test programs) has a root and a home of the script's.
+_RACINE_DU_SCRIPT = tempfile.TemporaryDirectory(prefix="norvane-script-")
+os.environ.update(dossiers_de_la_racine(_RACINE_DU_SCRIPT.name))
+
+
 # A sanitized build's console is several times slower: its tests say by how
 # much (CTest sets it from the build's NV_FACTEUR_DELAIS), 1 otherwise.
 FACTEUR_DELAIS = max(1, int(os.environ.get("NV_FACTEUR_DELAIS", "1") or "1"))
@@ -339,7 +358,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         for ancien in os.listdir(self.SORTIES):
             os.remove(os.path.join(self.SORTIES, ancien))
         self.racine = tempfile.TemporaryDirectory()
-        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
+        self.env = dict(os.environ, **dossiers_de_la_racine(self.racine.name))
         self.processus = []
         self.x = ServeurX()
         self.addCleanup(self.x.arreter)
