@@ -112,7 +112,10 @@ void MontrerOuvertureImpossible(const String& AMessage) {
   RefPtr<IGestionMessageSimple> gestion;
   GetGestionMessageSimple(gestion);
   if (!gestion) return EcrireSurLaSortieDErreur(AMessage);
-  AfficherInformation(AMessage, LoadResString(SOuvertureImpossibleTitre));
+  // At once, over a box that shows (the one whose command asked for the
+  // opening): the person waits for the file or the page there.
+  AfficherMessageSimple(true, AMessage, LoadResString(SOuvertureImpossibleTitre), kGenreInformation, kBoutonFermer,
+                        nullptr, false, true, kFileNon, 0);
 }
 
 }  // namespace
