@@ -66,8 +66,9 @@ class OuverturesImpossibles(BureauEnEchec, MenusSurEcranX, ScenarioPasAPas):
                                        10, "le menu « Configuration » ne s'est pas peint")
         y, actif, gauche, droite = self.articles(image, rectangle)[ENTREE_FICHIERS_DE_CONFIGURATION]
         self.assertTrue(actif, "« Accéder aux fichiers de configuration » est grisée")
+        boites = set(self.x.fenetres("--name", "^Information - "))
         self.cliquer((gauche + droite) // 2, y)
-        dossier = self.ouverture_impossible(self.nom("fichiers-de-configuration"), 0, self.fenetres())
+        dossier = self.ouverture_impossible(self.nom("fichiers-de-configuration"), 0, boites)
         self.assertTrue(os.path.isdir(dossier), f"le bureau a reçu « {dossier} », qui n'est pas un dossier")
 
         # "Assistance" > "Base de connaissances".
@@ -77,8 +78,9 @@ class OuverturesImpossibles(BureauEnEchec, MenusSurEcranX, ScenarioPasAPas):
         ax, ay, al, ah = self.x.geometrie(fenetre)
         self.capture_stable(self.nom("assistance"), lambda i: clair(pixel(i, ax + al // 2, ay + ah // 2)), 20,
                             "la fenêtre « Assistance » ne s'est pas peinte")
+        boites = set(self.x.fenetres("--name", "^Information - "))
         self.cliquer(ax + BASE_DE_CONNAISSANCES[0], ay + BASE_DE_CONNAISSANCES[1])
-        page = self.ouverture_impossible(self.nom("base-de-connaissances"), 1, self.fenetres())
+        page = self.ouverture_impossible(self.nom("base-de-connaissances"), 1, boites)
         self.assertTrue(page.startswith("https://") and "page=AssistanceAideEnLigne" in page, page)
         self.x.xdotool("key", "Escape")
         attendre(lambda: fenetre not in self.fenetres(), 10, self.echec("assistance-reste"))
