@@ -1,5 +1,6 @@
 #include "controls/InitialisationControls.h"
 
+#include "application/objects/MessageSimple.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
@@ -39,6 +40,7 @@ void InitialiserControls() {
   RecenserStylesNVSmartSearch();
   RecenserStylesNVCalendar();
   InstallerGestionMessageSimpleSkin();
+  InstallerSignalementOuvertures();
   InstallerFabriqueBoitesNCheckBox();
   SonderCorrecteur();
   InstallerFabriqueDialogueOrthographe();
@@ -57,6 +59,7 @@ void FinaliserControls() {
   RetirerStylesListesNVComCtrls();
   RetirerStylesNVCalendar();
   RetirerGestionMessageSimpleSkin();
+  RetirerSignalementOuvertures();
   RetirerFabriqueBoitesNCheckBox();
   LibererSpellRichEditDialog();
   InstanciateurToast = nullptr;

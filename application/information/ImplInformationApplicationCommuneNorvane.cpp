@@ -58,7 +58,8 @@ TInformationApplicationCommuneNorvane::TPaysInstallation TInformationApplication
 }
 
 String FichierDistribution() {
-  return RepertoireModule() + SansExtension(ExtraireNomFichier(NomFichierExecutable())) + kExtensionDistribution;
+  const String programme = NomFichierExecutable();
+  return FichierDonneesProgramme(programme, SansExtension(ExtraireNomFichier(programme)) + kExtensionDistribution);
 }
 
 bool LirePaysDistribution(StringView fichier, TypePaysDistribution& pays) {

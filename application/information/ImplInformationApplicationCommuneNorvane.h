@@ -1,8 +1,9 @@
 // The identity of the maker's own executables, and the console's.
 //
 // The distribution country is read from the installation: a file beside the
-// executable (in its binaries folder), named like it with the extension
-// ".distrib", holding "paysdistribution=<country>" (any case, blanks and line
+// executable (in its binaries folder) or in its installation's data folder
+// (/usr/share/<program>/, FichierDonneesProgramme), named like it with the
+// extension ".distrib", holding "paysdistribution=<country>" (any case, blanks and line
 // breaks around it ignored). A missing, unreadable or unrecognised file gives
 // the default country with the default-country flag set; it never fails.
 #pragma once

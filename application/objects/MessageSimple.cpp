@@ -1,6 +1,10 @@
 #include "application/objects/MessageSimple.h"
 
+#include <cstdio>
+
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "foundation/system/OuvertureShell.h"
+#include "platform/loop/Application.h"
 #include "platform/system/Threads.h"
 #include "serialisation/objects/Resultat.h"
 
@@ -99,3 +103,29 @@ int32_t AfficherResultat(IResultat* AResultat, StringView ATitre, bool AIgnorerA
   return AfficherMessageSimple(true, texte, ATitre, genre, kBoutonFermer, nullptr, AAjusterLargeur, true, AModeFile,
                                0);
 }
+
+namespace {
+
+void EcrireSurLaSortieDErreur(const String& AMessage) { std::fprintf(stderr, "%s\n", ToUtf8(AMessage).c_str()); }
+
+void MontrerOuvertureImpossible(const String& AMessage) {
+  RefPtr<IGestionMessageSimple> gestion;
+  GetGestionMessageSimple(gestion);
+  if (!gestion) return EcrireSurLaSortieDErreur(AMessage);
+  // At once, over a box that shows (the one whose command asked for the
+  // opening): the person waits for the file or the page there.
+  AfficherMessageSimple(true, AMessage, LoadResString(SOuvertureImpossibleTitre), kGenreInformation, kBoutonFermer,
+                        nullptr, false, true, kFileNon, 0);
+}
+
+}  // namespace
+
+void InstallerSignalementOuvertures() {
+  DefinirSignalementOuverture([](const String& AMessage) {
+    TApplication* application = Application();
+    if (!application) return EcrireSurLaSortieDErreur(AMessage);
+    application->Queue([AMessage] { MontrerOuvertureImpossible(AMessage); });
+  });
+}
+
+void RetirerSignalementOuvertures() { DefinirSignalementOuverture(nullptr); }

@@ -15,6 +15,7 @@
 
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Interface.h"
+#include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 
 struct IResultat;
@@ -108,3 +109,14 @@ int32_t AfficherMessageSimpleAvecDelai(StringView AMessage, StringView ATitre, i
 // result's message and details, kind 0 for an error, else 3, with Fermer.
 int32_t AfficherResultat(IResultat* AResultat, StringView ATitre = {}, bool AIgnorerAnnulation = false,
                          uint8_t AModeFile = kFileDefaut, bool AAjusterLargeur = false);
+
+NV_RESOURCESTRING(SOuvertureImpossibleTitre, u"Ouverture impossible");
+
+// The program's opener says in words a link, file or folder that the
+// desktop's handler failed to open once started (foundation/system/
+// OuvertureShell.h); these route those words, from the thread that watched
+// the handler, to an error box titled SOuvertureImpossibleTitre shown in the
+// main thread (the standard error when no box can show). Installed with the
+// skinned boxes.
+void InstallerSignalementOuvertures();
+void RetirerSignalementOuvertures();

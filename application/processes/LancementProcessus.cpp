@@ -19,60 +19,65 @@ namespace {
 
 constexpr uint32_t kCodeDelaiDepasse = ERROR_TIMEOUT;  // 1460
 
-// What to start for a file and a verb: the program itself, or the desktop's
-// handler for a document; false with the code when nothing fits.
-// `ASansOuvreur`: nothing fits because the desktop has no handler at all.
-bool ProgrammePour(StringView AFichier, StringView AVerbe, const std::vector<String>& AArguments,
-                   ProcessStart& ADepart, DWORD& ACode, bool& ASansOuvreur) {
-  ASansOuvreur = false;
+// Whether the file and the verb are the desktop's affair rather than a
+// program to start: an existing document or folder, or a link (a text with a
+// scheme that names no file here).
+bool PourLeBureau(StringView AFichier, StringView AVerbe) {
+  std::string natif;
+  if (!EssayerCheminNatif(AFichier, natif) || natif.empty()) return false;
+  struct stat st {};
+  if (::stat(natif.c_str(), &st) != 0) {
+    const size_t deuxPoints = AFichier.find(u':');
+    return deuxPoints != StringView::npos && deuxPoints > 0 && !APropreLecteur(AFichier);
+  }
+  const bool executable = S_ISREG(st.st_mode) && ::access(natif.c_str(), X_OK) == 0;
+  const bool verbeLancer = AVerbe.empty() || SameText(AVerbe, u"open") || SameText(AVerbe, u"runas");
+  return !(verbeLancer && executable);
+}
+
+// The program to start for a file: itself, or a bare name found on the PATH;
+// false with the code when it is neither.
+bool ProgrammePour(StringView AFichier, const std::vector<String>& AArguments, ProcessStart& ADepart,
+                   DWORD& ACode) {
   std::string natif;
   if (!EssayerCheminNatif(AFichier, natif, &ACode) || natif.empty()) {
     if (natif.empty()) ACode = ERROR_FILE_NOT_FOUND;
     return false;
   }
-  const bool nomNu = natif.find('/') == std::string::npos;
   struct stat st {};
-  const bool existe = ::stat(natif.c_str(), &st) == 0;
-  const bool executable = existe && S_ISREG(st.st_mode) && ::access(natif.c_str(), X_OK) == 0;
-  const bool verbeLancer = AVerbe.empty() || SameText(AVerbe, u"open") || SameText(AVerbe, u"runas");
-  if (verbeLancer && (executable || (nomNu && !existe))) {
-    ADepart.program = FromUtf8(natif);
-    ADepart.arguments = AArguments;
-    return true;
-  }
-  if (!existe) {
+  if (natif.find('/') != std::string::npos && ::stat(natif.c_str(), &st) != 0) {
     ACode = ERROR_FILE_NOT_FOUND;
     return false;
   }
-  // A name starting with "-" would read as an option: make it a path.
-  if (natif[0] == '-') natif = "./" + natif;
-  if (verbeLancer || SameText(AVerbe, u"edit") || SameText(AVerbe, u"explore")) {
-    if (!OuvreurDuBureauPresent()) {
-      ACode = ERROR_NO_ASSOCIATION;
-      ASansOuvreur = true;
-      return false;
-    }
-    ADepart.program = u"xdg-open";
-    ADepart.arguments = {FromUtf8(natif)};
-    return true;
-  }
-  if (SameText(AVerbe, u"print") && S_ISREG(st.st_mode)) {
-    ADepart.program = u"lp";
-    ADepart.arguments = {u"--", FromUtf8(natif)};
-    return true;
-  }
-  ACode = ERROR_NO_ASSOCIATION;
-  return false;
+  ADepart.program = FromUtf8(natif);
+  ADepart.arguments = AArguments;
+  return true;
 }
 
-bool Echec(StringView AFichier, DWORD ACode, bool ALeverException, bool ASansOuvreur = false) {
-  // No handler on this desktop: what to install, rather than a code.
-  if (ALeverException && ASansOuvreur)
-    throw Exception(Format(SImpossibleDOuvrir, AFichier, LoadResString(SOuvreurBureauAbsent)));
+bool Echec(StringView AFichier, DWORD ACode, bool ALeverException) {
   if (ALeverException)
     throw Exception(Format(SImpossibleDeLancer, AFichier, static_cast<int32_t>(ACode), SysErrorMessage(ACode)));
   SetLastError(ACode);
   return false;
+}
+
+// A document, a folder or a link, through the program's one opener (which
+// says in words a handler that fails later). Its refusals and a desktop with
+// no handler are said in words too, never by a code.
+bool OuvrirParLeBureau(StringView AFichier, StringView AVerbe, bool ALeverException) {
+  String message;
+  DWORD code = ERROR_SUCCESS;
+  // "runas" opens a document as "open" does: this desktop asks no elevation for it.
+  if (OuvrirDocument(AFichier, SameText(AVerbe, u"runas") ? StringView(u"open") : AVerbe, &message, &code))
+    return true;
+  if (!ALeverException) {
+    SetLastError(code == ERROR_SUCCESS ? ERROR_NO_ASSOCIATION : code);
+    return false;
+  }
+  // No handler on this desktop: what to install.
+  if (code == ERROR_NO_ASSOCIATION && !OuvreurDuBureauPresent())
+    throw Exception(Format(SImpossibleDOuvrir, AFichier, LoadResString(SOuvreurBureauAbsent)));
+  throw Exception(message);
 }
 
 bool Attendre(const RefPtr<IHandle>& AProcessus, uint32_t& ACodeSortie, IAttente* AAttente, uint32_t ADelaiMax) {
@@ -155,11 +160,10 @@ uint64_t TConditionAttenteFinProcessus::GetResultat() {
 
 bool LancerProcessusArguments(StringView AFichier, const std::vector<String>& AArguments, StringView ARepertoire,
                               StringView AVerbe, uint32_t, bool ALeverException, TComponent*, IHandle* AProcessus) {
+  if (PourLeBureau(AFichier, AVerbe)) return OuvrirParLeBureau(AFichier, AVerbe, ALeverException);
   ProcessStart depart;
   DWORD code = ERROR_SUCCESS;
-  bool sansOuvreur = false;
-  if (!ProgrammePour(AFichier, AVerbe, AArguments, depart, code, sansOuvreur))
-    return Echec(AFichier, code, ALeverException, sansOuvreur);
+  if (!ProgrammePour(AFichier, AArguments, depart, code)) return Echec(AFichier, code, ALeverException);
   if (!ARepertoire.empty()) {
     std::string dossier;
     if (!EssayerCheminNatif(ARepertoire, dossier, &code)) return Echec(AFichier, code, ALeverException);

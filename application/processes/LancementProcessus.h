@@ -7,8 +7,10 @@
 // blanks; the text forms split their parameters as the Windows C run-time
 // splits a command line (double quotes group). A program is started directly
 // when the file is an executable file or a bare program name; an existing
-// document or folder is handed to the desktop's handler ("xdg-open"; "lp" for
-// the verb "print"). The show command is the program's affair on this desktop:
+// document or folder, and a link (http, https, mailto), go to the program's
+// one opener (foundation/system/OuvertureShell.h: "xdg-open"; "lp" for the
+// verb "print"), which refuses other links and says in words a handler that
+// fails once started. The show command is the program's affair on this desktop:
 // it is accepted and not applied. The owner window matters only to the
 // shell's own dialogs, which this desktop does not show.
 #pragma once
@@ -66,10 +68,10 @@ class TConditionAttenteFinProcessus
 // `AAvecParametres`, in the folder `ARepertoire` (empty: the current one).
 // With `AProcessus`, the started process's handle goes there (none when a
 // document's handler was started). On failure: raises "Impossible de lancer
-// %0:s (%1:d - %2:s)." with the system's code and text when
-// `ALeverException` ("Impossible d'ouvrir %0:s : " and what to install when
-// the desktop has no handler of documents), else answers false (the code as
-// the last error).
+// %0:s (%1:d - %2:s)." with the system's code and text for a program when
+// `ALeverException` (for a document or a link, the opener's words: "Impossible
+// d'ouvrir %0:s : " and what to install when the desktop has no handler, the
+// reason of a refused link), else answers false (the code as the last error).
 bool LancerProcessus(StringView AFichier, StringView AParametres, StringView ARepertoire, StringView AVerbe,
                      bool AAvecParametres, uint32_t AAffichage, bool ALeverException, TComponent* AParent,
                      IHandle* AProcessus);

@@ -1,10 +1,8 @@
 #include "assistance/actions/ActionsAssistance.h"
 
-#include "application/processes/LancementProcessus.h"
 #include "drawing/images/NVPNGImage.h"
 #include "foundation/system/OuvertureShell.h"
 #include "platform/core/Exception.h"
-#include "platform/core/Format.h"
 
 TActionAssistance::TActionAssistance(const String& ACaption, TNVPngImage* AImg, bool AProprietaireImage,
                                      forms::TColor ACaptionClr)
@@ -26,16 +24,6 @@ TActionFooter::TActionFooter(const String& ACaption, TNVPngImage* AImg, bool APr
 
 void OuvrirAdresseAssistance(StringView AUrl) {
   String message;
-  DWORD code = ERROR_SUCCESS;
-  if (OuvrirLienInternet(AUrl, &message, &code)) return;
-  // No handler on this desktop: the opener's words say what to install.
-  if (code == ERROR_NO_ASSOCIATION && !message.empty()) throw Exception(message);
-  if (code != ERROR_SUCCESS)
-    throw Exception(Format(SImpossibleDeLancer, AUrl, static_cast<int32_t>(code), SysErrorMessage(code)));
-  // A refused address: the opener's reason; a blank one: the launcher's text
-  // for a file that cannot be found.
-  if (message.empty())
-    throw Exception(Format(SImpossibleDeLancer, AUrl, static_cast<int32_t>(ERROR_FILE_NOT_FOUND),
-                           SysErrorMessage(ERROR_FILE_NOT_FOUND)));
-  throw Exception(message);
+  if (OuvrirLienInternet(AUrl, &message)) return;
+  throw Exception(message.empty() ? LoadResString(SAucuneAdresseAOuvrir) : message);
 }

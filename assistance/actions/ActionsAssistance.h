@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Interface.h"
+#include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/forms/core/Types.h"
@@ -96,8 +97,11 @@ struct IFournisseurActionsAssistance : IInterface {
   virtual TActionsAssistance<TActionFooter> GetFooters() = 0;
 };
 
+NV_RESOURCESTRING(SAucuneAdresseAOuvrir, u"Aucune adresse n'est donnée pour cette page : il n'y a rien à ouvrir.");
+
 // Opens a web or mail address through the program's one link opener; raises
-// "Impossible de lancer %0:s (%1:d - %2:s)." when the desktop's handler cannot
-// be started, and the opener's own message when it refuses the address or
-// when the desktop has no handler of links (what to install).
+// the opener's words when it refuses the address, when the desktop has no
+// handler of links (what to install) or when that handler cannot be started,
+// and SAucuneAdresseAOuvrir for a blank address. A handler that fails once
+// started is said by the opener itself.
 void OuvrirAdresseAssistance(StringView AUrl);

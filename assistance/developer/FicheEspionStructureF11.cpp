@@ -913,7 +913,7 @@ void TFicheEspionStructureF11::OuvrirUnite(TObject* ASender) {
   TSearchPathUses recherche;
   const String unite = ASender == BtnOpenClassUnit ? EdClassUnit->Text() : EdUnit->Text();
   if (ResolveUnitPath(unite, recherche, false))
-    OuvrirDocument(recherche.FilePath, u"open");
+    OuvrirEtSignalerEchec(recherche.FilePath, u"open");
   else
     AfficherMessage(recherche.ErrorNotFound, u"");
 }
@@ -1086,7 +1086,7 @@ void TFicheEspionStructureF11::MenuUsesClick(TObject*) {
 }
 
 void TFicheEspionStructureF11::OuvrirCheminUses(TObject* ASender) {
-  if (auto* item = dynamic_cast<TMenuItem*>(ASender)) OuvrirDocument(item->Caption(), u"open");
+  if (auto* item = dynamic_cast<TMenuItem*>(ASender)) OuvrirEtSignalerEchec(item->Caption(), u"open");
 }
 
 // ---- Font size, margins, auto-size, double buffering, style elements ----------

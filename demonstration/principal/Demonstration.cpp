@@ -317,9 +317,8 @@ int main(int argc, char** argv) {
       description.FStrVersion = options.Version.EnChaine(u".");
       description.FPaysDeDistribution = console->GetPaysDistribution();
       description.FNomFichier = etat.Options.Nom;
-      char hote[256] = {};
-      ::gethostname(hote, sizeof hote - 1);
-      description.FHost = FromUtf8(hote);
+      // Where it listens, not the machine's name (which may resolve elsewhere).
+      description.FHost = kAdresseEcouteDemonstration;
       description.FPortTCP = port;
       try {
         recherche = std::make_unique<TReponseRechercheUDPDemonstration>(programme.PortUdp,

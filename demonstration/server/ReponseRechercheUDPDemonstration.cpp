@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "communication/network/ImplParametresRechercheUDP.h"
+#include "communication/network/ParametresReseau.h"
 #include "platform/core/Exception.h"
 
 namespace {
@@ -20,6 +21,14 @@ namespace {
 }
 
 }  // namespace
+
+bool RechercheDeCetteMachine(const sockaddr_storage& AEmetteur) {
+  if (AEmetteur.ss_family != AF_INET) return false;
+  char texte[INET_ADDRSTRLEN] = {};
+  const auto& a = reinterpret_cast<const sockaddr_in&>(AEmetteur);
+  if (!::inet_ntop(AF_INET, &a.sin_addr, texte, sizeof texte)) return false;
+  return EstAdresseIpv4Locale(FromUtf8(texte), true);
+}
 
 TReponseRechercheUDPDemonstration::TReponseRechercheUDPDemonstration(uint16_t APort, StringView AGroupe,
                                                                      TEnvoiHostServeur ADescription) {
@@ -89,6 +98,8 @@ int TReponseRechercheUDPDemonstration::Traiter() {
     uint64_t signature = 0;
     for (int i = 0; i < 8; ++i) signature |= static_cast<uint64_t>(tampon[i]) << (8 * i);
     if (signature != kSignatureDatagrammeRecherche) continue;
+    // A console elsewhere could not reach the loopback it would be given.
+    if (!RechercheDeCetteMachine(emetteur)) continue;
     // Another server's answer carries the same signature: never answered,
     // or two servers would answer each other without end.
     if (!VerifierDatagrammeRecherche(std::span<const uint8_t>(tampon, static_cast<size_t>(n))).empty()) continue;

@@ -7,10 +7,19 @@
 // controller beside its data server) answers for each, the second from a
 // socket of its own: the console lists the servers that answer by the
 // address an answer comes from, so two answers from one socket would make
-// one row. Anything else that arrives is ignored.
+// one row. Its endpoints listen on the loopback only: only the searches of
+// this machine's consoles (sent from one of its addresses) are answered, and
+// the answers announce the loopback address as the host. Anything else that
+// arrives is ignored.
+// Whether a search sent from `AEmetteur` is this machine's: a loopback
+// address or one of its adapters' addresses.
+bool RechercheDeCetteMachine(const sockaddr_storage& AEmetteur);
+
 // Main thread only; nothing blocks: requests are handled at each pass of
 // the server's loop.
 #pragma once
+
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <vector>

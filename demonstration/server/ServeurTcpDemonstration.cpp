@@ -75,7 +75,7 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
     RefPtr<IInformationApplication> information = New<TInformationApplication>(
         u"TESSARO", PNV_TS, options.Genre, AVersion, win64, FRANCE, sedAucune);
     FFacade = NewObject<TNvServeur>(information);
-    FFacade->SetAdresseLocal(u"127.0.0.1");
+    FFacade->SetAdresseLocal(kAdresseEcouteDemonstration);
     FFacade->SetPort(static_cast<uint16_t>(options.Port));
     RefPtr<TFabriqueInvocateursInterlocuteurs> fabrique = New<TFabriqueInvocateursInterlocuteurs>(32, AAttente, nullptr);
     FConnecteur = New<TConnecteurReseau>(RefPtr<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(FFacade)),

@@ -16,6 +16,13 @@
 #include "communication/interlocutors/InterlocuteurServiceCommunication.h"
 #include "foundation/system/I_Attente.h"
 
+// The one address the endpoints listen on: this machine's loopback (a
+// demonstration with a well-known account takes no connection from the
+// network). The search's answers announce it as the server's host, so that
+// the console connects where the server listens, whatever this machine's
+// name resolves to (127.0.1.1 on a stock Debian).
+inline constexpr const char16_t* kAdresseEcouteDemonstration = u"127.0.0.1";
+
 struct TypeOptionsTcpDemonstration {
   bool Actif = false;
   uint16_t Port = 0;  // 0: a free port

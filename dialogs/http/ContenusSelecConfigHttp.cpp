@@ -392,7 +392,7 @@ bool TContenuSelecResultat::Editer(TListeSelec* AListe, TypeModeEditionSelec AMo
                                    int32_t& ARang) {
   if (AMode != cEditSelecNouveau && CtrlShiftSeulsEnfonces()) {
     const String fichier = EcrireTracesAutoProxy(ARang);
-    if (!fichier.empty()) OuvrirDocument(fichier, u"open");
+    if (!fichier.empty()) OuvrirEtSignalerEchec(fichier, u"open");
     return false;
   }
   return TContenuSelecTextesHttp::Editer(AListe, AMode, AColonne, ARang);

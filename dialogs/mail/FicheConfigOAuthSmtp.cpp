@@ -397,7 +397,7 @@ void TFicheConfigOAuthSmtp::btnVersAppPersoClick(TObject* /*ASender*/) {
 void TFicheConfigOAuthSmtp::lbEnSavoirPlusClick(TObject* /*ASender*/) {
   const String url =
       UrlRedirectionSiteApplication(FInformationApplication.get(), u"configuration_oauth", u"fr", ClassName());
-  OuvrirLienInternet(url);
+  OuvrirLienEtSignalerEchec(url);
 }
 
 void TFicheConfigOAuthSmtp::OperationJetons(bool AActualisation) {

@@ -9,7 +9,7 @@
 
 #include "application/information/I_InformationApplication.h"
 #include "application/objects/MessageSimple.h"
-#include "application/processes/LancementProcessus.h"
+#include "foundation/system/OuvertureShell.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVComCtrls.h"
@@ -544,7 +544,7 @@ void TFicheParametresInternet::BtnTesterSmtpClick(TObject*) {
   if (resultat) AfficherResultat(resultat.get(), texte);
   if (traceFichier) {
     traceFichier.reset();
-    LancerProcessus(cheminTrace, u"", u"", u"open", false, 1, false, this, nullptr);
+    OuvrirEtSignalerEchec(cheminTrace, u"open");
   }
 }
 

@@ -172,7 +172,7 @@ void TCallBackClientSmtpInterrogateurServeur::TerminerInterrogation() {
   }
   if (FTrace) {
     FTrace.reset();
-    OuvrirDocument(FCheminTrace);
+    OuvrirEtSignalerEchec(FCheminTrace);
   }
 }
 

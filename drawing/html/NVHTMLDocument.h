@@ -279,7 +279,9 @@ class THtmlDocument : public THtmlBlock {
   static String GetNodeText(THtmlContent* noeud);
   String ToPlainText(StringView separateur);
   // Opens the link of a node (its enclosing link, else its own URL) through
-  // the program's one link opener: http, https and mailto only.
+  // the program's one link opener: http, https and mailto only. Without
+  // `message`, a failure is said through the opener's reporter (a click on
+  // a link that opens nothing is never silent).
   static bool OuvrirLienNoeud(THtmlContent* noeud, String* message = nullptr);
 
  private:

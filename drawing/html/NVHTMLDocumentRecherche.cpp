@@ -226,5 +226,6 @@ bool THtmlDocument::OuvrirLienNoeud(THtmlContent* noeud, String* message) {
   if (message) message->clear();
   if (!noeud) return false;
   THtmlContent* lien = GetAHrefParent(noeud);
-  return OuvrirLienInternet((lien ? lien : noeud)->URL(), message);
+  const String& url = (lien ? lien : noeud)->URL();
+  return message ? OuvrirLienInternet(url, message) : OuvrirLienEtSignalerEchec(url);
 }

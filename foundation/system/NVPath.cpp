@@ -308,3 +308,15 @@ String CheminDansDossierBin(StringView nom, bool principal) {
   if (!r.Plateforme.empty()) chemin += r.Plateforme + sep;
   return chemin;
 }
+
+String FichierDonneesProgramme(StringView cheminExecutable, StringView nomFichier) {
+  const String dossier = ExtraireDossier(cheminExecutable);
+  const String aCote = dossier + String(nomFichier);
+  if (TPath::Exists(aCote) || dossier.empty()) return aCote;
+  String programme = ExtraireNomFichier(cheminExecutable);
+  if (const size_t point = programme.rfind(u'.'); point != String::npos && point > 0) programme.resize(point);
+  const char16_t s = SeparateurPour(dossier);
+  const String installe =
+      CheminComplet(dossier + u".." + s + u"share" + s + programme + s + String(nomFichier));
+  return TPath::Exists(installe) ? installe : aCote;
+}

@@ -81,6 +81,14 @@ class TPath : public TClasseNonInstanciable {
   static String SubstituerVariablesDEnvironnement(StringView chemin);
 };
 
+// A data file of a program (its resources, its distribution file) named
+// `nomFichier`: beside the program file when it is there (a build folder, a
+// copy), else in the data folder of the installation the program belongs to,
+// "../share/<program>/" from the program's folder (/usr/share/norvane-console/
+// for /usr/bin/norvane-console, also under any root the package is unpacked
+// to); the path beside the program when neither exists.
+String FichierDonneesProgramme(StringView cheminExecutable, StringView nomFichier);
+
 // The temporary folder ($TMPDIR when absolute, else /tmp), with its trailing separator.
 String RepertoireTemporaire();
 

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,19 +37,46 @@ bool CommencePar(StringView s, StringView prefixe) {
   return s.size() >= prefixe.size() && SameText(s.substr(0, prefixe.size()), prefixe);
 }
 
-// Starts the program with its arguments, without a shell; a thread reaps it so
-// that it never lingers as a zombie.
-DWORD Lancer(const std::vector<std::string>& arguments) {
+// The reporter of the handlers' failures, alive for the whole process: a
+// watching thread may still end after the static objects are gone.
+struct Signalement {
+  std::mutex verrou;
+  TSignalementOuverture fonction;
+};
+
+Signalement& LeSignalement() {
+  static Signalement* s = new Signalement;
+  return *s;
+}
+
+void Signaler(const String& message) {
+  TSignalementOuverture fonction;
+  {
+    std::lock_guard verrou(LeSignalement().verrou);
+    fonction = LeSignalement().fonction;
+  }
+  if (fonction) {
+    fonction(message);
+  } else {
+    std::fprintf(stderr, "%s\n", ToUtf8(message).c_str());
+  }
+}
+
+// Starts the program with its arguments, without a shell; a thread reaps it
+// (it never lingers as a zombie) and says in words a failed end.
+DWORD Lancer(const std::vector<std::string>& arguments, TGenreOuverture genre, const String& quoi) {
   std::vector<char*> argv;
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
   if (rc != 0) return ErrnoToWinError(rc);
-  std::thread([pid] {
+  std::thread([pid, genre, quoi] {
     int statut = 0;
-    while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &statut, 0) < 0) {
+      if (errno != EINTR) return;  // reaped elsewhere: nothing to tell
     }
+    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) Signaler(MessageOuvertureEchouee(genre, quoi, statut));
   }).detach();
   return ERROR_SUCCESS;
 }
@@ -91,6 +120,34 @@ String CompleterAdresseWeb(const String& s) {
 }
 
 }  // namespace
+
+String MessageOuvertureEchouee(TGenreOuverture AGenre, StringView AQuoi, int AStatut) {
+  const int code = WIFEXITED(AStatut) ? WEXITSTATUS(AStatut) : -1;
+  // xdg-open's codes: 2 the file is missing, 3 nothing here handles it;
+  // anything else, the program it chose failed.
+  const bool disparu = code == 2, aucun = code == 3;
+  switch (AGenre) {
+    case TGenreOuverture::Lien:
+      return Format(SLienNonOuvert, AQuoi, LoadResString(aucun ? SAucunNavigateur : SNavigateurEnEchec));
+    case TGenreOuverture::Dossier:
+      return Format(SDossierNonOuvert, AQuoi,
+                    LoadResString(disparu ? SDossierDisparu
+                                          : aucun ? SAucunGestionnaireFichiers : SGestionnaireFichiersEnEchec));
+    case TGenreOuverture::Impression:
+      return Format(SFichierNonImprime, AQuoi, ExtraireDossier(AQuoi));
+    case TGenreOuverture::Fichier:
+      break;
+  }
+  if (disparu) return Format(SFichierDisparu, AQuoi, ExtraireDossier(AQuoi));
+  return Format(SFichierNonOuvert, AQuoi, LoadResString(aucun ? SAucunProgrammeFichier : SProgrammeFichierEnEchec),
+                ExtraireDossier(AQuoi));
+}
+
+TSignalementOuverture DefinirSignalementOuverture(TSignalementOuverture ASignalement) {
+  std::lock_guard verrou(LeSignalement().verrou);
+  std::swap(LeSignalement().fonction, ASignalement);
+  return ASignalement;
+}
 
 bool OuvreurDuBureauPresent() {
   const char* chemin = ::getenv("PATH");
@@ -138,7 +195,7 @@ bool OuvrirLienInternet(StringView lien, String* message, DWORD* code) {
     return false;
   }
   if (!OuvreurDuBureauPresent()) return SansOuvreur(message, code, propre);
-  if (DWORD e = Lancer({"xdg-open", ToUtf8(propre)})) {
+  if (DWORD e = Lancer({"xdg-open", ToUtf8(propre)}, TGenreOuverture::Lien, propre)) {
     if (code) *code = e;
     return Echec(message, propre, e);
   }
@@ -146,25 +203,46 @@ bool OuvrirLienInternet(StringView lien, String* message, DWORD* code) {
   return true;
 }
 
-bool OuvrirDocument(StringView document, StringView verbe, String* message) {
+bool OuvrirDocument(StringView document, StringView verbe, String* message, DWORD* code) {
+  if (code) *code = ERROR_SUCCESS;
+  auto echec = [&](DWORD e) {
+    if (code) *code = e;
+    return Echec(message, RognerBlancsEtControles(document), e);
+  };
   String propre = RognerBlancsEtControles(document);
   std::string natif;
   struct stat st {};
   bool existe = EssayerCheminNatif(propre, natif) && !natif.empty() && stat(natif.c_str(), &st) == 0;
   if (!existe) {
-    if (propre.find(u':') != String::npos && !APropreLecteur(propre)) return OuvrirLienInternet(propre, message);
-    return Echec(message, propre, ERROR_FILE_NOT_FOUND);
+    if (propre.find(u':') != String::npos && !APropreLecteur(propre)) return OuvrirLienInternet(propre, message, code);
+    return echec(ERROR_FILE_NOT_FOUND);
   }
+  const String chemin = FromUtf8(natif);
   if (verbe.empty() || SameText(verbe, u"open") || SameText(verbe, u"edit") || SameText(verbe, u"explore")) {
     // A name starting with "-" would read as an option: make it a path.
     if (natif[0] == '-') natif = "./" + natif;
-    if (!OuvreurDuBureauPresent()) return SansOuvreur(message, nullptr, propre);
-    if (DWORD e = Lancer({"xdg-open", natif})) return Echec(message, propre, e);
+    if (!OuvreurDuBureauPresent()) return SansOuvreur(message, code, propre);
+    const TGenreOuverture genre = S_ISDIR(st.st_mode) ? TGenreOuverture::Dossier : TGenreOuverture::Fichier;
+    if (DWORD e = Lancer({"xdg-open", natif}, genre, chemin)) return echec(e);
   } else if (SameText(verbe, u"print") && S_ISREG(st.st_mode)) {
-    if (DWORD e = Lancer({"lp", "--", natif})) return Echec(message, propre, e);
+    if (DWORD e = Lancer({"lp", "--", natif}, TGenreOuverture::Impression, chemin)) return echec(e);
   } else {
-    return Echec(message, propre, kAucuneAssociation);
+    return echec(kAucuneAssociation);
   }
   if (message) message->clear();
   return true;
+}
+
+bool OuvrirEtSignalerEchec(StringView document, StringView verbe) {
+  String message;
+  if (OuvrirDocument(document, verbe, &message)) return true;
+  if (!message.empty()) Signaler(message);
+  return false;
+}
+
+bool OuvrirLienEtSignalerEchec(StringView lien) {
+  String message;
+  if (OuvrirLienInternet(lien, &message)) return true;
+  if (!message.empty()) Signaler(message);
+  return false;
 }

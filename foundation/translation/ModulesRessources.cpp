@@ -116,7 +116,8 @@ void Reinitialiser(Etat& e, StringView cheminExecutable) {
   String exe(cheminExecutable);
   std::shared_ptr<const TFichierRessources> contenu;
   try {
-    contenu = std::make_shared<TFichierRessources>(TFichierRessources::Lire(exe + u".nvres"));
+    contenu = std::make_shared<TFichierRessources>(
+        TFichierRessources::Lire(FichierDonneesProgramme(exe, ExtraireNomFichier(exe) + u".nvres")));
   } catch (const Exception&) {
     contenu = std::make_shared<TFichierRessources>();  // an executable without resources
   }

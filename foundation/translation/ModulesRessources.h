@@ -91,7 +91,8 @@ String VersionFichierModule(StringView chemin);
 // The program's own handle, as the stream layer names it (module 0 means it too).
 HMODULE ModulePrincipal();
 // Starts the list afresh with the executable `cheminExecutable`, whose own
-// resources are the bundle `cheminExecutable` + ".nvres" when it exists. Every
+// resources are its bundle "<name>.nvres" when it exists, beside it or in its
+// installation's data folder (FichierDonneesProgramme). Every
 // resource module attached before is freed. By default the list holds the
 // running executable.
 void InitialiserModulesProcessus(StringView cheminExecutable);

@@ -169,14 +169,14 @@ void TNorvaneListe::OuvrirLienCellule(const TListCoord& cellule) {
   if (!InfosCellule(cellule, infos) || infos.Texte().empty()) return;
   if (infos.DrawCell() == dwMail) {
     // Only through the link opener, which takes web and mail links alone.
-    OuvrirLienInternet(u"mailto:" + AdresseMailtoSouris(infos.Texte()));
+    OuvrirLienEtSignalerEchec(u"mailto:" + AdresseMailtoSouris(infos.Texte()));
   } else if (infos.DrawCell() == dwLink) {
     if (infos.LinkProc()) {
       uint32_t numero = 0;
       if (FParente) FParente->NumeroArticleDeLigne(cellule.Y, numero);
       infos.LinkProc()(numero, infos.Texte());
     } else {
-      OuvrirLienInternet(infos.Texte());
+      OuvrirLienEtSignalerEchec(infos.Texte());
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "application/objects/MessageSimple.h"
 #include "application/processes/LancementProcessus.h"
+#include "foundation/system/OuvertureShell.h"
 #include "foundation/diagnostics/JournalEvenements.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/texts/Encodages.h"
@@ -74,7 +75,7 @@ void TDialogueFichiersImpression::SupprimerFichierExistant(const String& AFichie
 }
 
 void TDialogueFichiersImpression::OuvertureExplorateur(const String& ADossier) {
-  LancerProcessus(ADossier, String(), String(), u"open", false, kAffichageNormal, false, nullptr, nullptr);
+  OuvrirEtSignalerEchec(ADossier, u"open");
 }
 
 // ---------------------------------------------------------------------------

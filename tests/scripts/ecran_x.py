@@ -20,6 +20,25 @@ class Echec(AssertionError):
     pass
 
 
+def dossiers_de_la_racine(racine):
+    """The settings root of a test and, in its folder "maison", the home
+    and XDG folders: the console, its servers and the desktop's tools (Qt's
+    file dialog history, xdg-open's choices, the window manager's cache)
+    keep their files there, never in the user's own folders."""
+    maison = os.path.join(racine, "maison")
+    os.makedirs(maison, exist_ok=True)
+    return {"NORVANE_ROOT": racine, "HOME": maison, "XDG_CONFIG_HOME": os.path.join(maison, ".config"),
+            "XDG_DATA_HOME": os.path.join(maison, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(maison, ".cache"),
+            "XDG_STATE_HOME": os.path.join(maison, ".local", "state")}
+
+
+# Whatever a script starts with its own environment (Xvfb, the window
+# manager, xdotool, test programs) has a root and a home of the script's.
+_RACINE_DU_SCRIPT = tempfile.TemporaryDirectory(prefix="norvane-script-")
+os.environ.update(dossiers_de_la_racine(_RACINE_DU_SCRIPT.name))
+
+
 # A sanitized build's console is several times slower: its tests say by how
 # much (CTest sets it from the build's NV_FACTEUR_DELAIS), 1 otherwise.
 FACTEUR_DELAIS = max(1, int(os.environ.get("NV_FACTEUR_DELAIS", "1") or "1"))
@@ -365,7 +384,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         for ancien in os.listdir(self.SORTIES):
             os.remove(os.path.join(self.SORTIES, ancien))
         self.racine = tempfile.TemporaryDirectory()
-        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
+        self.env = dict(os.environ, **dossiers_de_la_racine(self.racine.name))
         self.processus = []
         self.x = ServeurX()
         self.addCleanup(self.x.arreter)
@@ -764,6 +783,64 @@ class MenusSurEcranX:
                     articles.append(((courant[0] + courant[1]) // 2, courant[4], courant[2], courant[3]))
                 courant = None
         return articles
+
+
+class BureauEnEchec:
+    """Mixed into a ScenarioSurEcranX: the desktop the real xdg-open finds
+    under the scenario's home has no desktop environment and one program
+    chosen for web links, PDF files and folders, which notes what it is given
+    and fails (a browser or a file manager that cannot start)."""
+
+    ECHEC = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$NORVANE_OUVERTURES_DEMANDEES\"\nexit 1\n"
+
+    def bureau_en_echec(self):
+        programme = os.path.join(self.racine.name, "programme-en-echec")
+        with open(programme, "w") as f:
+            f.write(self.ECHEC)
+        os.chmod(programme, 0o700)
+        maison = self.env["HOME"]
+        applications = os.path.join(maison, ".local", "share", "applications")
+        os.makedirs(applications, exist_ok=True)
+        with open(os.path.join(applications, "norvane-echec.desktop"), "w") as f:
+            f.write(f"[Desktop Entry]\nType=Application\nName=Echec\nExec={programme} %u\n")
+        os.makedirs(os.path.join(maison, ".config"), exist_ok=True)
+        with open(os.path.join(maison, ".config", "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n" + "".join(
+                f"{genre}=norvane-echec.desktop\n"
+                for genre in ("x-scheme-handler/http", "x-scheme-handler/https", "application/pdf",
+                              "inode/directory")))
+        self.demandees = os.path.join(self.racine.name, "ouvertures-demandees")
+        # No desktop environment: xdg-open's own search, as on a bare X session.
+        self.env.update(XDG_CURRENT_DESKTOP="X-Generic", NORVANE_OUVERTURES_DEMANDEES=self.demandees)
+        self.env.pop("BROWSER", None)
+
+    def ouvertures_demandees(self):
+        """What the program chosen was given, in order."""
+        if not os.path.exists(self.demandees):
+            return []
+        with open(self.demandees, encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def ouverture_impossible(self, nom, demandes, avant):
+        """Once the program chosen has been given one more thing than the
+        `demandes` before, and has failed: the console's box that says so (a
+        window "Information - ..." not among `avant`), with the keyboard,
+        kept as the screenshot `nom`, then closed by Return. What the program
+        was given."""
+        attendre(lambda: len(self.ouvertures_demandees()) > demandes, 30,
+                 lambda: f"{nom} : xdg-open n'a rien reçu (capture : {self.capture(nom + '-echec')[1]})")
+        boite = attendre(lambda: sorted(set(self.x.fenetres("--name", "^Information - ")) - avant), 30,
+                         lambda: f"{nom} : aucune boîte ne dit l'échec (capture : {self.capture(nom + '-echec')[1]})")
+        boite = boite[-1]
+        attendre(lambda: self.x.xdotool("getwindowfocus") == boite, 10,
+                 lambda: f"{nom} : la boîte n'a pas le clavier (capture : {self.capture(nom + '-echec')[1]})")
+        # The pointer out of the way of the words.
+        self.x.xdotool("mousemove", "5", "5")
+        self.capture_stable(nom, lambda i: True, 10, "la boîte ne s'est pas stabilisée")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: boite not in self.x.fenetres("--name", "^Information - "), 10,
+                 lambda: f"{nom} : la boîte ne s'est pas fermée (capture : {self.capture(nom + '-reste')[1]})")
+        return self.ouvertures_demandees()[-1]
 
 
 def port_libre():

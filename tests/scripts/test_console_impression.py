@@ -22,9 +22,11 @@ code (nathalie.garnier) is selected, her context menu's "Modifier" >
 "Générer un nouveau code PIN" confirmed ("Oui"), and in the box that shows
 the new code "Générer un PDF pour l'imprimer" asks where to write the file:
 a path under the test's settings root is typed in "Enregistrer sous". The
-console then opens the file with the desktop's program for it (xdg-open on
-the PATH: here a script of the test that notes what it is given). The file
-is checked: pdfinfo's pages (at least one), each page rendered by
+console then opens the file with the desktop's program for it: the real
+xdg-open, whose program chosen for PDF files notes what it is given and
+fails (ecran_x.BureauEnEchec), so the console says in a box that the letter
+could not be opened and in which folder it is (before, nothing opened and
+nothing said so). The file is checked: pdfinfo's pages (at least one), each page rendered by
 "pdftoppm -r 50 -png" and kept with the screenshots, the first one not
 blank, and pdftotext holds the letter to her (her civility and names, the
 reset, the new six-digit code, the request to change it, the greeting).
@@ -46,7 +48,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, pixel  # noqa: E402
+from ecran_x import BureauEnEchec, ScenarioSurEcranX, attendre, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_impression.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -69,19 +71,14 @@ BOUTON_FERMER_DEPUIS_LE_COIN = (-46, -20)
 FOND_DIALOGUE = (240, 240, 240)
 
 
-class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
+class ListeDesUtilisateursEtLettreDuCodePIN(BureauEnEchec, ScenarioSurEcranX):
     SORTIES = SORTIES
 
     def test_la_liste_sur_plusieurs_pages_puis_la_lettre_du_code_pin_en_pdf(self):
-        # The desktop's program that opens a file, as the console finds it on
-        # the PATH: it notes what it is given. The printed files go beside it.
+        # The desktop's program for PDF files notes what it is given and fails.
+        self.bureau_en_echec()
         imprimes = os.path.join(self.racine.name, "impressions")
-        os.makedirs(os.path.join(imprimes, "bin"))
-        ouvertures = os.path.join(imprimes, "ouvertures.txt")
-        with open(os.path.join(imprimes, "bin", "xdg-open"), "w") as f:
-            f.write(f"#!/bin/sh\necho \"$1\" >> '{ouvertures}'\n")
-        os.chmod(os.path.join(imprimes, "bin", "xdg-open"), 0o755)
-        self.env["PATH"] = os.path.join(imprimes, "bin") + os.pathsep + self.env.get("PATH", "")
+        os.makedirs(imprimes)
         serveur, console, fenetre, (gx, gy, largeur, hauteur) = self.console_sur_le_controleur(
             SERVEUR, CONSOLE, ["--utilisateurs", str(UTILISATEURS_AJOUTES)])
         logins = self.logins_de_la_base()
@@ -152,12 +149,12 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
         haut, _ = self.capture_stable("10-debut-de-la-liste",
                                       lambda i: disques(i) >= 15 and i[2][gy + 205:gy + 640] != bas[2][gy + 205:gy + 640],
                                       20, "Début n'a pas ramené aux premières lignes de la liste")
-        self.lettre_du_code_pin(haut, gx, gy, centres_des_lignes, imprimes, ouvertures)
+        self.lettre_du_code_pin(haut, gx, gy, centres_des_lignes, imprimes)
 
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")
 
-    def lettre_du_code_pin(self, haut, gx, gy, centres_des_lignes, imprimes, ouvertures):
+    def lettre_du_code_pin(self, haut, gx, gy, centres_des_lignes, imprimes):
         """The PIN letter of the user secured by a PIN code, printed to a PDF
         file as a person does it from the users list; the file checked."""
         # Her row: the list is in logins' order, without regard to case.
@@ -218,16 +215,9 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
         self.sans_fenetre("Enregistrer sous", 20, "15-echec-dialogue-reste")
         pdf = chemin + ".pdf"
 
-        # Once written, the console opens it with the desktop's program for it.
-        def ouvert():
-            if not os.path.exists(ouvertures):
-                return None
-            with open(ouvertures, encoding="utf-8") as f:
-                return f.read().split("\n")[0]
-
-        self.assertEqual(attendre(ouvert, 30, lambda: "la console n'a pas ouvert le PDF "
-                                                      f"(capture : {self.capture('16-echec-pas-ouvert')[1]})"), pdf)
-        self.capture_stable("16-pdf-genere", lambda i: True, 10, "l'écran ne s'est pas stabilisé")
+        # Once written, the console hands it to the desktop's program for it,
+        # which fails: a box says so and where the letter is.
+        self.assertEqual(self.ouverture_impossible("16-pdf-non-ouvert", 0, {boite}), pdf)
         # "Fermer" closes the box.
         self.cliquer(bx + bl + BOUTON_FERMER_DEPUIS_LE_COIN[0], by + bh + BOUTON_FERMER_DEPUIS_LE_COIN[1])
         self.sans_fenetre("Information - .*", 10, "17-echec-boite-reste")

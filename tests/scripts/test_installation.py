@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The console as installed: `cmake --install` under a prefix puts the
-programs, their resources, the desktop entry and its icon where the desktop
-and the console look for them; the package names the libraries that no link
-names (those loaded on first use).
+programs in bin, their resources in share/norvane-console, the desktop entry
+and its icons where the desktop and the console look for them; the package
+names the libraries that no link names (those loaded on first use). The
+package itself is checked by test_paquet_debian.py.
 
     test_installation.py BUILD_FOLDER
 """
@@ -34,12 +35,14 @@ class Installation(unittest.TestCase):
     def chemin(self, *parties):
         return os.path.join(self.prefixe, *parties)
 
-    def test_programmes_et_ressources_cote_a_cote(self):
+    def test_programmes_dans_bin_ressources_dans_share(self):
         for programme in ("norvane-console", "norvane-demo"):
             self.assertTrue(os.access(self.chemin("bin", programme), os.X_OK), programme)
-        # The console reads its resources and its distribution beside it, by its name.
-        self.assertGreater(os.path.getsize(self.chemin("bin", "norvane-console.nvres")), 0)
-        with open(self.chemin("bin", "norvane-console.distrib"), encoding="utf-8") as f:
+        # Only programs in bin: the console reads its resources and its
+        # distribution, by its name, from its data folder.
+        self.assertEqual(sorted(os.listdir(self.chemin("bin"))), ["norvane-console", "norvane-demo"])
+        self.assertGreater(os.path.getsize(self.chemin("share", "norvane-console", "norvane-console.nvres")), 0)
+        with open(self.chemin("share", "norvane-console", "norvane-console.distrib"), encoding="utf-8") as f:
             self.assertIn("PAYSDISTRIBUTION=", f.read())
 
     def test_entree_du_bureau_et_icone(self):
@@ -52,6 +55,10 @@ class Installation(unittest.TestCase):
         icone = self.chemin("share", "icons", "hicolor", "32x32", "apps", bureau["Icon"] + ".png")
         with open(icone, "rb") as f:
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        # Every other size a desktop shows, from the scalable drawing.
+        with open(self.chemin("share", "icons", "hicolor", "scalable", "apps", bureau["Icon"] + ".svg"),
+                  encoding="utf-8") as f:
+            self.assertIn("<svg", f.read())
 
     def test_les_bibliotheques_chargees_a_l_usage_sont_des_dependances_du_paquet(self):
         with open(os.path.join(BUILD, "CPackConfig.cmake"), encoding="utf-8") as f:

@@ -14,6 +14,9 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import dossiers_de_la_racine  # noqa: E402
+
 if len(sys.argv) != 4:
     sys.exit("usage: test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER CONSOLE")
 SOURCES, SERVEUR, CONSOLE = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -31,7 +34,8 @@ class Detection(unittest.TestCase):
         self.racine = tempfile.TemporaryDirectory()
         self.services = os.path.join(self.racine.name, "services")
         os.mkdir(self.services)
-        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name, NORVANE_DOSSIERS_SERVICES=self.services)
+        self.env = dict(os.environ, **dossiers_de_la_racine(self.racine.name),
+                        NORVANE_DOSSIERS_SERVICES=self.services)
 
     def tearDown(self):
         self.racine.cleanup()
@@ -138,7 +142,7 @@ class ServeurDeDemonstration(unittest.TestCase):
 
     def test_demarre_est_vu_puis_s_arrete(self):
         with tempfile.TemporaryDirectory() as racine:
-            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            env = dict(os.environ, **dossiers_de_la_racine(racine), NORVANE_DOSSIERS_SERVICES=racine)
             serveur = subprocess.Popen(
                 [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp", "0"],
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
@@ -164,7 +168,7 @@ class ServeurDeDemonstration(unittest.TestCase):
         """As scripts/run-console starts it: its data server and, beside it,
         its controller, each on a port of its own that the detection sees."""
         with tempfile.TemporaryDirectory() as racine:
-            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            env = dict(os.environ, **dossiers_de_la_racine(racine), NORVANE_DOSSIERS_SERVICES=racine)
             serveur = subprocess.Popen(
                 [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp", "0",
                  "--port-controleur", "0", "--sans-annonce"],
@@ -199,7 +203,7 @@ class ServeurDeDemonstration(unittest.TestCase):
             with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
                 s.bind(("127.0.0.1", 0))
                 port_udp = s.getsockname()[1]
-            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            env = dict(os.environ, **dossiers_de_la_racine(racine), NORVANE_DOSSIERS_SERVICES=racine)
             serveur = subprocess.Popen(
                 [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp",
                  str(port_udp), "--port-controleur", "0", "--sans-annonce"],
@@ -238,7 +242,7 @@ class ServeurDeDemonstration(unittest.TestCase):
         the console's service, which outlives the command that started it
         and stops when asked."""
         with tempfile.TemporaryDirectory() as racine:
-            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            env = dict(os.environ, **dossiers_de_la_racine(racine), NORVANE_DOSSIERS_SERVICES=racine)
             tube = f"norvane-demonstration-service-{os.getpid()}"
 
             def console_ouverte():
@@ -289,7 +293,7 @@ class ServeurDeDemonstration(unittest.TestCase):
 
     def test_une_ligne_de_commande_erronee_est_refusee(self):
         with tempfile.TemporaryDirectory() as racine:
-            env = dict(os.environ, NORVANE_ROOT=racine)
+            env = dict(os.environ, **dossiers_de_la_racine(racine))
             for arguments, texte in [(["--bidon"], "option inconnue"), (["--tube"], "Valeur manquante"),
                                      (["--port-tcp", "70000"], "Port TCP incorrect"),
                                      (["--genre-tcp", "controleur"], "demande --port-tcp"),

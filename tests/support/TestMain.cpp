@@ -1,6 +1,6 @@
-// Runs the tests with a fresh, private settings root, removed afterwards, so
-// that no test touches the user's real folders: one for the process, and one
-// for each test (the tests of a suite share a process).
+// Runs the tests with a fresh, private settings root and home, removed
+// afterwards, so that no test touches the user's real folders: one for the
+// process, and one for each test (the tests of a suite share a process).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
   const int code = nvtest::ExecuterModeEnfant(argc, argv, enfant);
   if (enfant) return code;
   testing::InitGoogleTest(&argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');  // mkdtemp template
-  if (!mkdtemp(pattern.data())) return 2;
-  setenv("NORVANE_ROOT", pattern.c_str(), 1);
+  const std::string pattern = nvtest::NouvelleRacine();
+  if (pattern.empty()) return 2;
+  nvtest::FixerRacine(pattern);
   nvtest::RacineParEssai(pattern);
   int rc = RUN_ALL_TESTS();
   std::error_code ec;

@@ -1,7 +1,6 @@
 #include "userbase/parameters/LienPolitiqueMdP.h"
 
 #include "application/information/ImplInformationApplication.h"
-#include "application/processes/LancementProcessus.h"
 #include "foundation/system/OuvertureShell.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -14,13 +13,10 @@ TModeleLienPolitiqueMdP::TModeleLienPolitiqueMdP(IInformationApplication* AInfor
 
 void TModeleLienPolitiqueMdP::Ouvrir(TComponent* AFiche, StringView ANomControle) {
   if (!AFiche) throw EInvalidOperation(Format(SLienSansFicheParente, ANomControle));
+  // The opener's words: no handler on this desktop (what to install), a
+  // refused address, a handler that cannot start; one that fails later is
+  // said by the opener itself.
   String message;
-  DWORD code = ERROR_SUCCESS;
-  if (OuvrirLienInternet(FUrl, &message, &code)) return;
-  // No handler on this desktop: the opener's words say what to install.
-  if (code == ERROR_NO_ASSOCIATION && !message.empty()) throw Exception(message);
-  // The browser could not be started: the launcher's text, with the system's code and reason.
-  if (code != ERROR_SUCCESS)
-    throw Exception(Format(SImpossibleDeLancer, FUrl, static_cast<int32_t>(code), SysErrorMessage(code)));
+  if (OuvrirLienInternet(FUrl, &message)) return;
   throw Exception(message);
 }

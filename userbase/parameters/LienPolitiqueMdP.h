@@ -23,9 +23,9 @@ struct ILienPolitiqueMdP : IInterface {
   virtual String GetUrl() = 0;
   // The click: opens the page with the desktop's handler, not waited for.
   // `AFiche`: the form that holds the label; none raises
-  // SLienSansFicheParente with `ANomControle`. When the browser cannot be
-  // started, raises "Impossible de lancer %0:s (%1:d - %2:s)." with the
-  // address, the system's error code and its text.
+  // SLienSansFicheParente with `ANomControle`. When the page cannot be
+  // handed to the desktop, raises the link opener's words (what failed and
+  // what to do, never a bare system code).
   virtual void Ouvrir(TComponent* AFiche, StringView ANomControle) = 0;
 };
 

@@ -203,6 +203,32 @@ TEST(LancementProcessus, UnDossierFiniParUnSeparateurSOuvreLuiMeme) {
   EXPECT_EQ(ouvreur.Journal(), "[" + dossier.string() + "/]");
 }
 
+// A web or mail address given to the launcher (the site pages of the
+// assistance, the answers of the maker's site) goes to the program's one link
+// opener, as the shell opens it on Windows: not looked for as a file ("2 - Le
+// fichier spécifié est introuvable"). A link the opener refuses is refused in
+// its words and reaches no handler.
+TEST(LancementProcessus, UneAdresseWebVaALOuvreurDeLiens) {
+  const String adresse = u"https://www.norvane.fr/redirect.php?produit=NV&page=AssistanceAideEnLigne&lg=fr";
+  for (const String& lien : {adresse, String(u"mailto:assistance@norvane.fr")}) {
+    OuvreurEssai ouvreur;
+    EXPECT_TRUE(LancerProcessus(lien, u"", u"", u"open", false, SW_SHOWNORMAL, true, nullptr, nullptr));
+    EXPECT_EQ(ouvreur.Journal(), "[" + ToUtf8(lien) + "]");
+  }
+  OuvreurEssai ouvreur;
+  EXPECT_EQ(nvtest::MessageLeve([] {
+              LancerProcessus(u"javascript:alert(1)", u"", u"", u"open", false, SW_SHOWNORMAL, true, nullptr, nullptr);
+            }),
+            u"Le lien \"javascript:alert(1)\" n'a pas été ouvert : seuls les liens web (http, https) et les adresses "
+            u"de messagerie (mailto) peuvent être ouverts.");
+  EXPECT_FALSE(LancerProcessus(u"javascript:alert(1)", u"", u"", u"open", false, SW_SHOWNORMAL, false, nullptr,
+                               nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_NO_ASSOCIATION);
+  // Nothing reached the handler: a last link that does shows up alone.
+  EXPECT_TRUE(LancerProcessus(u"https://exemple.fr", u"", u"", u"open", false, SW_SHOWNORMAL, true, nullptr, nullptr));
+  EXPECT_EQ(ouvreur.Journal(), "[https://exemple.fr]");
+}
+
 TEST(FermetureApplicationsSoeurs, LesSoeursSontCompteesDemandeesPuisTerminees) {
   const auto copie = essai::CopieProgrammeEssai("soeur");
   const auto dossier = copie.parent_path();

@@ -1,10 +1,13 @@
 // The legal notices: the rows a mode lists, the introductory sentence, the
 // window's layout (every row placed below the previous one, the name then
-// its licence, the window as wide as its content) and its links.
+// its licence, the window as wide as its content) and its links; the Debian
+// package's copyright file lists the same.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "assistance/about/FicheMentionsLegales.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -111,4 +114,19 @@ TEST(MentionsLegales, ClickingANameOrALicenceOpensItsAddress) {
   TFicheMentionsLegales::AfficherMentionsLegales(3, u"TESSARO 2026");
   EXPECT_EQ(ouvreur.Ouverts(2), (std::multiset<std::string>{ToUtf8(MentionsLegales()[2].UrlNom),
                                                             ToUtf8(MentionsLegales()[3].UrlLicence)}));
+}
+
+// The Debian package's copyright file lists the same components, each with
+// its home page and its licence as the window shows them.
+TEST(MentionsLegales, TheDebianCopyrightFileListsTheSameComponents) {
+  std::ifstream fichier(std::string(NV_SOURCE_DIR) + "/programme/bureau/copyright");
+  ASSERT_TRUE(fichier) << "programme/bureau/copyright";
+  std::string mot, texte;
+  while (fichier >> mot) texte += (texte.empty() ? "" : " ") + mot;
+  for (const TypeMentionLegale& m : MentionsLegales()) {
+    String licence(m.Licence);
+    licence.pop_back();  // its closing bracket: the file may say more inside
+    const std::string attendu = ToUtf8(String(m.Nom) + u", " + m.UrlNom + u" " + licence);
+    EXPECT_NE(texte.find(attendu), std::string::npos) << attendu;
+  }
 }

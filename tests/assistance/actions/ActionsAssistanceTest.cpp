@@ -8,6 +8,7 @@
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Exception.h"
 #include "tests/assistance/AssistanceEssai.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -75,8 +76,10 @@ TEST(ActionsAssistance, AnAddressTheOpenerRefusesRaisesAndStartsNothing) {
       EXPECT_NE(e.Message().find(u"n'a pas été ouvert"), String::npos) << ToUtf8(e.Message());
     }
   }
+  // A blank address: said in words, not as a missing file's code.
   TActionQuestion vide(u"Q", u"", nullptr, false, forms::clNone);
-  EXPECT_THROW(vide.Execute(), Exception);
+  EXPECT_EQ(nvtest::MessageLeve([&] { vide.Execute(); }),
+            u"Aucune adresse n'est donnée pour cette page : il n'y a rien à ouvrir.");
   TActionQuestion bonne(u"Q", u"https://exemple.fr/", nullptr, false, forms::clNone);
   bonne.Execute();
   // Only the address allowed reached the desktop's handler.

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "administration/entities/CollectionAffichage.h"
 #include "administration/entities/EntiteAdministrable.h"
@@ -24,6 +26,7 @@
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 #include "tests/internet/ConfigEssai.h"
 #include "tests/internet/ServeursEssai.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -173,16 +176,26 @@ TEST_F(ActionsAssistanceConsole, TheSitePagesGoThroughTheRedirectionPage) {
                {std::make_unique<TAAS_AccederTutoriels>(donnees), u"AssistanceTutoriels"},
                {std::make_unique<TAAS_AccederDocumentation>(donnees), u"AssistanceDocumentation"},
                {std::make_unique<TAAS_AccederRGPD>(donnees), u"AssistanceRGPD"}};
+  std::multiset<std::string> adresses;
   for (const Cas& c : cas) {
     const String url = c.action->Url();
     EXPECT_NE(url.find(u"redirect.php?"), String::npos) << ToUtf8(url);
     EXPECT_NE(url.find(String(u"&page=") + c.page + u"&"), String::npos) << ToUtf8(url);
     EXPECT_NE(url.find(u"&version=2026.0.5.0&distrib="), String::npos) << ToUtf8(url);
     EXPECT_NE(url.find(u"&lg=fr&flag=ServiceAssistance"), String::npos) << ToUtf8(url);
+    adresses.insert(ToUtf8(url));
   }
   TAAS_AccesTelechargementMiseAJour telechargement(donnees);
   EXPECT_NE(telechargement.Url().find(u"page=TelechMAJ"), String::npos) << ToUtf8(telechargement.Url());
   EXPECT_NE(telechargement.Url().find(u"flag=ServiceAssistance"), String::npos);
+  adresses.insert(ToUtf8(telechargement.Url()));
+
+  // Executed, each page is handed to the desktop's handler of links (the
+  // shell's "open" of an address), not looked for as a file.
+  essai_assistance::OuvreurLiensEssai ouvreur;
+  for (const Cas& c : cas) EXPECT_EQ(nvtest::MessageLeve([&] { c.action->Execute(); }), u"(rien)");
+  EXPECT_EQ(nvtest::MessageLeve([&] { telechargement.Execute(); }), u"(rien)");
+  EXPECT_EQ(ouvreur.Ouverts(adresses.size()), adresses);
 }
 
 TEST_F(ActionsAssistanceConsole, TheMailOfAManagedServerAsksForTheLoginFirst) {

@@ -5,15 +5,20 @@
 // is shown, then given back; driven from inside the modal loops.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "application/objects/MessageSimple.h"
 #include "controls/InitialisationControls.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessages.h"
+#include "controls/dialogs/NVMessagesNCheckBox.h"
+#include "controls/html/NVHTMLViewer.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/hints/NVHint.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "foundation/system/OuvertureShell.h"
 #include "platform/forms/ExtCtrls.h"
 #include "tests/controls/dialogs/DialoguesEssai.h"
 
@@ -297,6 +302,34 @@ TEST(GestionMessageSimpleSkin, LeDemarrageDesControlesInstalleLaGestionSkinnee) 
   EXPECT_FALSE(TryGetPileGestionMessageSimple(pile)) << "retirée à la fin";
   // Nothing shown any more: a question nobody saw is not a yes.
   EXPECT_EQ(DemanderConfirmation(u"Continuer ?"), mrNo);
+}
+
+// What the desktop's handler failed to open, said by the opener from the
+// thread that watched the handler, shows once the controls are started as
+// the program's error box, in the main thread, its title saying what happened.
+TEST(GestionMessageSimpleSkin, UneOuvertureImpossibleSeDitDansUneBoiteDuThreadPrincipal) {
+  ServicesBoucle services;
+  InitialiserControls();
+  const TSignalementOuverture signaler = DefinirSignalementOuverture(nullptr);
+  DefinirSignalementOuverture(signaler);
+  ASSERT_TRUE(signaler) << "les contrôles démarrés ne disent pas les ouvertures impossibles";
+  const String mots = MessageOuvertureEchouee(TGenreOuverture::Lien, u"https://exemple.fr/aide", 3 << 8);
+  std::thread([&] { signaler(mots); }).join();
+  bool montre = false;
+  services.PendantLeDialogue([&](TNVCustomBoiteDeDialogue* d) {
+    EXPECT_NE(dynamic_cast<TNVInformation*>(d), nullptr);
+    EXPECT_EQ(GetCurrentThreadId(), MainThreadID());
+    TFrameNCheckBox* cadre = dynamic_cast<TFrameNCheckBox*>(d->Controle());
+    ASSERT_NE(cadre, nullptr);
+    EXPECT_EQ(cadre->HTMLViewer()->Document().ToPlainText(u" "), u"Ouverture impossible " + mots);
+    montre = true;
+    essai_forms::Cliquer(d->BoutonCree(NVBFermer), 5, 5);
+  });
+  // The queued words are taken at the main loop's next pass.
+  forms::Application()->CheckSynchronize();
+  EXPECT_TRUE(montre);
+  FinaliserControls();
+  EXPECT_FALSE(DefinirSignalementOuverture(nullptr)) << "retiré à la fin";
 }
 
 TEST(GestionMessageSimpleSkin, UneInformationEnFileAvecAttenteAttendLaFermetureDeLaBoiteAffichee) {

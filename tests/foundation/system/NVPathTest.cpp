@@ -167,3 +167,33 @@ TEST(NVPath, FoldersOfTheProgram) {
   if (attendu.back() != u'/') attendu += u'/';
   EXPECT_EQ(RepertoireTemporaire(), attendu);
 }
+
+// A program's data file: beside the program (a build folder), else in the
+// data folder of its installation, "../share/<program>/" from the program's
+// folder (a package unpacked under any root); beside it when neither holds it.
+TEST(NVPath, UnFichierDeDonneesDuProgrammeACoteOuDansLesDonneesDeSonInstallation) {
+  const std::filesystem::path racine = nvtest::FreshFolder("installation");
+  std::filesystem::create_directories(racine / "usr" / "bin");
+  std::filesystem::create_directories(racine / "usr" / "share" / "norvane-console");
+  const String programme = FromUtf8((racine / "usr" / "bin" / "norvane-console").string());
+  const std::filesystem::path aCote = racine / "usr" / "bin" / "norvane-console.nvres";
+  const std::filesystem::path installe = racine / "usr" / "share" / "norvane-console" / "norvane-console.nvres";
+  struct Cas {
+    bool aCote, installe;
+    std::filesystem::path attendu;
+  };
+  for (const Cas& c : {Cas{false, false, aCote}, Cas{false, true, installe}, Cas{true, true, aCote},
+                       Cas{true, false, aCote}}) {
+    SCOPED_TRACE(std::to_string(c.aCote) + " " + std::to_string(c.installe));
+    std::filesystem::remove(aCote);
+    std::filesystem::remove(installe);
+    if (c.aCote) std::ofstream(aCote) << "a";
+    if (c.installe) std::ofstream(installe) << "i";
+    EXPECT_EQ(FichierDonneesProgramme(programme, u"norvane-console.nvres"), FromUtf8(c.attendu.string()));
+  }
+  // A program with an extension has its data folder by its name without it.
+  std::filesystem::create_directories(racine / "usr" / "share" / "outil");
+  std::ofstream(racine / "usr" / "share" / "outil" / "outil.distrib") << "x";
+  EXPECT_EQ(FichierDonneesProgramme(FromUtf8((racine / "usr" / "bin" / "outil.bin").string()), u"outil.distrib"),
+            FromUtf8((racine / "usr" / "share" / "outil" / "outil.distrib").string()));
+}

@@ -1,5 +1,5 @@
 // The main of the form library's test programs: the offscreen platform with
-// the program's screen file, high-DPI scaling off, a fresh settings root (one
+// the program's screen file, high-DPI scaling off, a fresh settings root and home (one
 // for the process, one for each test: a suite's tests share a process), one
 // QApplication and one application object for the whole program, and the
 // queue's manual clock (tests move time; they never sleep).
@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
   setenv("QT_NO_GLIB", "1", 1);
   setenv("TZ", "Europe/Paris", 1);
   testing::InitGoogleTest(&argc, argv);
-  std::string root = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');
-  if (!mkdtemp(root.data())) return 2;
-  setenv("NORVANE_ROOT", root.c_str(), 1);
+  // Before Qt starts: it takes its configuration folder once.
+  const std::string root = nvtest::NouvelleRacine();
+  if (root.empty()) return 2;
+  nvtest::FixerRacine(root);
   nvtest::RacineParEssai(root);
   int rc = 0;
   {
