@@ -345,6 +345,8 @@ void TCustomForm::SetVisibleState(bool v) {
     if (windowState_ != wsNormal) qt::SetWidgetWindowState(Widget(), static_cast<int>(windowState_));
     Realign();
     Invalidate();
+    // Its controls show with it.
+    NoteShowing();
   } else {
     formState_.Include(fsShowing);
     {
@@ -358,6 +360,7 @@ void TCustomForm::SetVisibleState(bool v) {
     Perform(WM_SHOWWINDOW, 0, 0);
     if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
     if (Widget()) qt::SetWidgetVisible(Widget(), false);
+    NoteShowing();
     if (active_) {
       Deactivate();
       // The next visible form in the z-order becomes active.
