@@ -98,7 +98,6 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   // the bounds it was left at): showing it neither centres it (its position
   // becomes the designed one) nor places it at its first showing.
   void GarderSesBornes();
-  bool BornesGardees() const { return FBornesGardees; }
   // Each bar shows exactly when the client extent is below its Range.
   void ActualiserBarresDefilement();
   // The bars shown, or made room for by the fit into the work area.

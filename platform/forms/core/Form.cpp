@@ -233,8 +233,7 @@ TRect TCustomForm::FrameForPlacing() {
 
 bool TCustomForm::CheckWindowFrame() {
   if (Parent() || !Widget() || !Visible() || IsDestroying()) return false;
-  const TRect before = placedFrame_;
-  if (FrameMargins() == before) return false;
+  if (FrameMargins() == placedFrame_) return false;
   if (windowState_ == wsNormal) {
     // The client area changed with the frame, as in a resize.
     BoundsChanged(true);
