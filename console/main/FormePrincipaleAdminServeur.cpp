@@ -483,9 +483,17 @@ void TFormePrincipaleAdminServeur::MettreAJourVisibiliteBarre(int32_t AExclus) {
   }
   if (visible == FPanelListeServeurs->Visible()) return;
   const int largeur = FPanelListeServeurs->Width();
+  const int client = ClientWidth() + (visible ? largeur : -largeur);
   FPanelListeServeurs->SetVisible(visible);
-  // The active entity's area keeps its size unless a minimum width was given.
-  if (FLargeurMin == 0) SetClientWidth(ClientWidth() + (visible ? largeur : -largeur));
+  // The minimum follows the bar first: the one the bar asked while shown
+  // would hold the window as it narrows.
+  AjusterTailleMinimale();
+  // The active entity's area keeps its size unless a minimum width was
+  // given, the window staying inside the work area.
+  if (FLargeurMin == 0) {
+    SetClientWidth(client);
+    GarderDansLaZoneDeTravail();
+  }
 }
 
 // ---- The set of servers

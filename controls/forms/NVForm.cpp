@@ -182,6 +182,11 @@ void TNVCustomForm::CentrerSur(TCustomForm* AFiche) {
                           AFiche->Top() + (AFiche->Height() - Height()) / 2});
 }
 
+void TNVCustomForm::GarderSesBornes() {
+  FBornesGardees = true;
+  SetPosition(poDesigned);
+}
+
 bool TNVCustomForm::FicheDeReferenceModale() {
   TCustomForm* reference = FFicheDeReference.Get();
   if (!reference) return false;
@@ -421,7 +426,7 @@ void TNVCustomForm::WndProc(TMessage& AMessage) {
   if (AMessage.Msg == WM_SHOWWINDOW && !Parent()) {
     if (AMessage.LParam == 0 && AMessage.WParam != 0 && !FAfficheeUneFois) {
       FAfficheeUneFois = true;
-      PlacerAuPremierAffichage();
+      if (!FBornesGardees) PlacerAuPremierAffichage();
     }
     if (HandleAllocated()) PostMessage(Handle(), WM_NV_GARDERDANSZONE, 0, 0);
     AMessage.Result = 0;

@@ -94,6 +94,10 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   // missing or hidden.
   void CentrerSur(forms::TCustomForm* AFiche);
   void CentrerSurPopupParent() { CentrerSur(PopupParent()); }
+  // The form's bounds are its own (a placement kept from a former showing,
+  // the bounds it was left at): showing it neither centres it (its position
+  // becomes the designed one) nor places it at its first showing.
+  void GarderSesBornes();
   // Each bar shows exactly when the client extent is below its Range.
   void ActualiserBarresDefilement();
   // The bars shown, or made room for by the fit into the work area.
@@ -171,6 +175,7 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   forms::TComponentRef<forms::TCustomForm> FFicheDeReference;
   forms::TPoint FPointDemande{};
   bool FPositionDemandee = false;
+  bool FBornesGardees = false;
   bool FFermetureForcee = false;
   String FShowCaption;
   forms::TRect FZoneCaption{};

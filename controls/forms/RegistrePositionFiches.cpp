@@ -167,5 +167,7 @@ void RestaurerPositionFiche(TNVCustomForm* AForm, std::span<const String> AChemi
   // The normal rectangle first, then the state: un-maximising gives it back.
   if (AForm->WindowState() != wsNormal) AForm->SetWindowState(wsNormal);
   AForm->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  // Where it was left, however it opens otherwise (centred, at the pointer).
+  AForm->GarderSesBornes();
   if (maximisee) AForm->SetWindowState(wsMaximized);
 }

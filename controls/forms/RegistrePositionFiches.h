@@ -47,7 +47,8 @@ void EnregistrerPositionFiche(TNVCustomForm* AForm, std::span<const String> AChe
 bool LirePositionFiche(TNVCustomForm* AForm, std::span<const String> AChemin, StringView ASuffixe,
                        TypePositionFiche& APosition);
 // The saved placement, or the default one for AModeDefaut; a rectangle off
-// the desktop is brought back (see the Part's rules in the .cpp).
+// the desktop is brought back (see the rules in the .cpp). The form then
+// shows at those bounds (TNVCustomForm::GarderSesBornes).
 void RestaurerPositionFiche(TNVCustomForm* AForm, std::span<const String> AChemin, StringView ASuffixe,
                             uint8_t AModeDefaut);
 // The default rectangle, centred on the monitor's work area.

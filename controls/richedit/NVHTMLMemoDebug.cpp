@@ -557,10 +557,6 @@ TShowSourceForm::TShowSourceForm(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
   Memo->SetAlign(alClient);
 }
 
-void TShowSourceForm::PlacerAuPremierAffichage() {
-  if (!GarderBornes) TNVSkinForm::PlacerAuPremierAffichage();
-}
-
 void TShowSourceForm::DoShow() {
   TNVSkinForm::DoShow();
   Memo->PrettyPrint();
@@ -585,7 +581,7 @@ bool ShowSource(StringView AText, TRect& ARect, TApplyProc AApply) {
     // Where it was left: the given bounds, neither the mouse point nor the
     // centre of a first showing.
     fiche->SetBoundsRect(ARect);
-    fiche->GarderBornes = true;
+    fiche->GarderSesBornes();
   }
   const int resultat = fiche->ShowModal();
   ARect = fiche->BoundsRect();

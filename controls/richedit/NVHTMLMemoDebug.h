@@ -92,12 +92,9 @@ class TShowSourceForm : public TNVSkinForm {
   TNVButton* BtnApply;
   TNVButton* BtnLitteral;
   TApplyProc Apply;
-  // Shown at its own bounds (those the caller gave), not placed at its first showing.
-  bool GarderBornes = false;
 
  protected:
   void DoShow() override;
-  void PlacerAuPremierAffichage() override;
 
  private:
   void SurBouton(TObject* ASender);

@@ -125,15 +125,7 @@ void TNVGaugeInfinie::ComposerBande() {
   for (int i = 0; i < FNbImage; ++i) c.StretchDraw(TRect(i * (s + m), 0, i * (s + m) + s, s), FPicture.get());
 }
 
-void TNVGaugeInfinie::SurTimer(TObject*) {
-  // The form library tells a control of its own visibility only: a gauge
-  // that follows its visibility stops at the first tick after its form hid.
-  if (FStartAuto && !Showing()) {
-    Arreter();
-    return;
-  }
-  ImageSuivante();
-}
+void TNVGaugeInfinie::SurTimer(TObject*) { ImageSuivante(); }
 
 void TNVGaugeInfinie::ImageSuivante() {
   const int m = Marge();
@@ -188,9 +180,6 @@ void TNVGaugeInfinie::Paint() {
     c.Rectangle(0, 0, Width(), Height());
     for (TPoint p : {TPoint(1, 1), TPoint(1, Height() - 2), TPoint(Width() - 2, 1), TPoint(Width() - 2, Height() - 2)})
       c.SetPixel(p.X, p.Y, cadre);
-    // Painted means shown: a gauge that follows its visibility starts here
-    // when its form shows.
-    if (FStartAuto && !EnMarche() && Showing()) Demarrer();
     if (EnMarche()) DessinerImage(c);
   } catch (const Exception&) {
     // A paint that fails leaves the frame as it was.

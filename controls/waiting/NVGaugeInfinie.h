@@ -10,9 +10,9 @@
 // loop (a long treatment that handles no message), the row stands still where
 // it was and moves on from there once the loop runs again.
 //
-// StartAuto: the animation follows the control's visibility; it starts when
-// the control shows or paints shown, and stops when it hides or at the first
-// tick after its form hid.
+// StartAuto: the animation follows whether the control shows; it starts when
+// it comes to show (shown itself, parented to a shown control, its form
+// shown) and stops when it shows no more.
 //
 // Stopped (the timer off, nothing drawn but the frame) and running; Demarrer
 // and Arreter are counted as the system counts them, so they alternate.

@@ -83,6 +83,7 @@ TNVSelec::TNVSelec(TComponent* AOwner, const String& ACaption, int32_t ANumeroSk
   OnShow = TNotifyEvent(this, &TNVSelec::NVSkinFormArrondieShow);
 
   FRectControle = ARect;
+  FSurControle = !ARect.IsEmpty();
   FListeSelec = TListeSelec::CreateStd(this, this);
   FListeSelec->PlacerDansPanel(FPanelPrincipal, 0, 0);
   // Sized by the form (its requests and the form's resizes), never stretched by the panel's anchors.
@@ -257,7 +258,8 @@ void TNVSelec::SetControleAnnexe(TControl* AControle, TAlign AAlign, bool ARepla
 // ---- Showing, placing, closing
 
 void TNVSelec::PlacerAuPremierAffichage() {
-  // Placed next to its control when shown, else where designed.
+  // Next to its control, Placer placed it as it showed.
+  if (!FSurControle) TNVSkinForm::PlacerAuPremierAffichage();
 }
 
 void TNVSelec::AutoriserBarresDefilement(bool& AAutoriser) { AAutoriser = false; }

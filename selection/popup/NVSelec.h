@@ -109,7 +109,8 @@ class TNVSelec : public forms::TComposantAvecInterfaces<TNVSkinForm, IContainerL
   forms::TRect ZoneDeTravailSelec();
 
  protected:
-  // Placed by Placer next to its control; the designed place without one.
+  // Placed by Placer next to its control; without one, as a skinned form
+  // opens (by the pointer that opened it, inside the work area).
   void PlacerAuPremierAffichage() override;
   // The pop-up never adds scroll bars to fit the work area.
   void AutoriserBarresDefilement(bool& AAutoriser) override;
@@ -149,6 +150,8 @@ class TNVSelec : public forms::TComposantAvecInterfaces<TNVSkinForm, IContainerL
   TListeSelec* FListeSelec = nullptr;
   TypeOptionsSelec FOptions;
   forms::TRect FRectControle{};
+  // Made next to a control (FRectControle is emptied once the form is placed).
+  bool FSurControle = false;
   int32_t FLargeurAnnexe = 0;
   int32_t FHauteurAnnexe = 0;
   int32_t FLargeurListe = 0;

@@ -57,7 +57,7 @@ class TContenuSelecEnum : public TContenuSelecSimple {
 class TSaisieStd {
  public:
   // The position of the chosen label, or AAnnulation when the user cancelled or chose nothing.
-  // The pop-up opens below and right of ARectProtege (at its designed place when empty), with
+  // The pop-up opens below and right of ARectProtege (by the pointer when empty), with
   // AControleParallele above the list; afterwards ARectProtege makes the next pop-up open at
   // this one's place.
   static int32_t SaisirEnumerationAvecRetourPosition(const String& ATitre, std::span<const String> ALabels,

@@ -233,8 +233,7 @@ TRect TCustomForm::FrameForPlacing() {
 
 bool TCustomForm::CheckWindowFrame() {
   if (Parent() || !Widget() || !Visible() || IsDestroying()) return false;
-  const TRect before = placedFrame_;
-  if (FrameMargins() == before) return false;
+  if (FrameMargins() == placedFrame_) return false;
   if (windowState_ == wsNormal) {
     // The client area changed with the frame, as in a resize.
     BoundsChanged(true);
@@ -345,6 +344,8 @@ void TCustomForm::SetVisibleState(bool v) {
     if (windowState_ != wsNormal) qt::SetWidgetWindowState(Widget(), static_cast<int>(windowState_));
     Realign();
     Invalidate();
+    // Its controls show with it.
+    NoteShowing();
   } else {
     formState_.Include(fsShowing);
     {
@@ -358,6 +359,7 @@ void TCustomForm::SetVisibleState(bool v) {
     Perform(WM_SHOWWINDOW, 0, 0);
     if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
     if (Widget()) qt::SetWidgetVisible(Widget(), false);
+    NoteShowing();
     if (active_) {
       Deactivate();
       // The next visible form in the z-order becomes active.

@@ -51,6 +51,8 @@ void TWinControl::InsertControl(TControl* control) {
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
   AlignControl(control);
   if (control->Visible()) InvalidateRect(control->BoundsRect());
+  // Parented to a shown control, it shows now.
+  if (auto* win = dynamic_cast<TWinControl*>(control); win && win->Parent() == this) win->NoteShowing();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -70,6 +72,8 @@ void TWinControl::RemoveControl(TControl* control) {
   control->parent_ = nullptr;
   if (auto* win = dynamic_cast<TWinControl*>(control)) win->ncDirty_ = true;
   if (IsDestroying()) return;
+  // Taken from a shown control, it shows no more.
+  if (auto* win = dynamic_cast<TWinControl*>(control)) win->NoteShowing();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
   if (wasVisible) {
     AlignControl(nullptr);
@@ -456,7 +460,21 @@ void TWinControl::UpdateShowing() {
     if (TCustomForm* form = GetParentForm(false))
       if (form != this) form->DefocusControl(this, false);
   }
-  Perform(CM_SHOWINGCHANGED);
+  NoteShowing();
+}
+
+void TWinControl::NoteShowing() {
+  // A control being freed is told nothing more.
+  if (IsDestroying()) return;
+  const bool showing = Showing();
+  if (showing != showing_) {
+    showing_ = showing;
+    Perform(CM_SHOWINGCHANGED);
+  }
+  // (A copy: a control's answer may add or remove controls.)
+  const std::vector<TControl*> controls = controls_;
+  for (TControl* c : controls)
+    if (auto* win = dynamic_cast<TWinControl*>(c); win && win->Parent() == this) win->NoteShowing();
 }
 
 bool TWinControl::Showing() const { return Visible() && Parent() && Parent()->Showing(); }

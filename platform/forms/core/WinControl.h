@@ -238,6 +238,10 @@ class TWinControl : public TControl {
   // A child moved in the z-order (to the top or the bottom).
   void ZOrderChanged(TControl* control, bool top);
   void UpdateShowing();
+  // Whether the control shows changed (its own visibility, its parent's, its
+  // parent set or taken away, its form shown or hidden): CM_SHOWINGCHANGED to
+  // it, then to its windowed controls whose showing changed with it.
+  void NoteShowing();
 
 
   TCreateParams createdWith_;
@@ -269,6 +273,8 @@ class TWinControl : public TControl {
   HWND handle_ = 0;
   qt::WindowWidget* widget_ = nullptr;
   bool creatingHandle_ = false;
+  // Showing as last told by CM_SHOWINGCHANGED.
+  bool showing_ = false;
   bool tabStop_ = false;
   int borderWidth_ = 0;
   TMargins padding_{this, 0};

@@ -674,8 +674,14 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
     // box opened takes that click's release) still lets its button go, or
     // GetKeyState would say it held for the rest of the process. (Not at the
     // window-system stage, which our windows' events pass too: a click kept
-    // or dropped there counts when its control gets it, or never.)
-    if (watched->isWidgetType()) NoteButton(e);
+    // or dropped there counts when its control gets it, or never.) So does
+    // the pointer's place: an open pop-up menu takes every mouse event while
+    // it shows, wherever the pointer goes (over our windows too), and what
+    // asks where the pointer is (a tab's hover timer) follows it there.
+    if (watched->isWidgetType()) {
+      NoteButton(e);
+      g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+    }
     return false;
   }
   g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};

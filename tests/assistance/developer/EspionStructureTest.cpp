@@ -544,39 +544,7 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
   DefinirOptionsDebogage(avant);
 }
 
-namespace {
-
-// The whole screen as a person sees it: the X server's framebuffer (the file
-// Xvfb keeps up to date, named by the runner in NV_ECRAN_XVFB; a ZPixmap XWD
-// picture of 32 bits a pixel). Kept as NV_CAPTURES/<nom>.png when the runner
-// names a folder; a null picture without a framebuffer.
-QImage CaptureEcranX(const char* ANom) {
-  const char* fichier = std::getenv("NV_ECRAN_XVFB");
-  if (!fichier) return {};
-  std::ifstream f(fichier, std::ios::binary);
-  const std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (octets.size() < 100) return {};
-  auto mot = [&](size_t i) {
-    const auto* o = reinterpret_cast<const unsigned char*>(octets.data()) + 4 * i;
-    return uint32_t{o[0]} << 24 | uint32_t{o[1]} << 16 | uint32_t{o[2]} << 8 | uint32_t{o[3]};
-  };
-  const uint32_t entete = mot(0), format = mot(2), largeur = mot(4), hauteur = mot(5), ordre = mot(7),
-                 bits = mot(11), parLigne = mot(12), couleurs = mot(19);
-  const size_t debut = size_t{entete} + 12 * size_t{couleurs};
-  if (format != 2 || bits != 32 || ordre != 0 || mot(14) != 0xFF0000 || mot(16) != 0xFF ||
-      octets.size() < debut + size_t{parLigne} * hauteur)
-    return {};
-  QImage image(static_cast<int>(largeur), static_cast<int>(hauteur), QImage::Format_RGB32);
-  for (uint32_t y = 0; y < hauteur; ++y)
-    std::memcpy(image.scanLine(static_cast<int>(y)), octets.data() + debut + size_t{y} * parLigne, 4 * size_t{largeur});
-  if (const char* dossier = std::getenv("NV_CAPTURES")) {
-    std::filesystem::create_directories(dossier);
-    image.save(QString::fromStdString((std::filesystem::path(dossier) / (std::string(ANom) + ".png")).string()));
-  }
-  return image;
-}
-
-}  // namespace
+using essai_forms::CaptureEcranX;
 
 // The same at a real X server, as a person does it (xdotool on Xvfb: the
 // CTest entry inspecteur-sous-x runs it; the offscreen platform has no X
@@ -605,7 +573,7 @@ TEST(EspionStructure, SousXEchapFermeLInspecteurApresLeChoixDUneSurimpression) {
   InitialiserAssistance();
   // Over the panel that fills "Seul": the inspector opens on it.
   const TPoint p = f.remplissage->ClientToScreen(TPoint{f.remplissage->Width() / 2, f.remplissage->Height() / 2});
-  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a + " >/dev/null").c_str()) == 0; };
+  const auto xdotool = essai_forms::Xdotool;
   auto visible = [&](const char* titre) { return xdotool(std::string("search --onlyvisible --name '") + titre + "'"); };
   auto clic = [&](int AX, int AY) {
     return xdotool("mousemove --sync " + std::to_string(AX) + " " + std::to_string(AY) + " click 1");

@@ -10,9 +10,11 @@
 
 #include "assistance/requests/FicheListeTokenZIR.h"
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/forms/RegistrePositionFiches.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "platform/loop/ActnList.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
@@ -186,6 +188,50 @@ TEST_F(FicheListeTokenZIR, SortsByTheChosenColumnEitherWayAndShowsFourDigitYears
   EXPECT_TRUE(etat2.Contains(gdAlternate2));
   EXPECT_FALSE(colonne->GetInfosCell(9999, etat, infos));
   fiche->Close();
+}
+
+// Moved by the window system and closed, the window opens again where it
+// was left, each time: the placement it restores as it shows is neither
+// centred again by the form library (it is set to open centred) nor moved
+// by the skinned form's first placement. With nothing kept, the first
+// opening is centred on the screen.
+TEST_F(FicheListeTokenZIR, ReopensWhereItWasLeft) {
+  DefinirCleRacineRegistre(u"Console", TypeVersion::Create({2024, 0, 5}));
+  struct Oubli {
+    ~Oubli() { FinaliserRegistreFiches(); }
+  } oubli;
+  TForm principale(nullptr);
+  principale.SetPosition(poDesigned);
+  principale.SetBounds(40, 30, 1300, 820);
+  essai_forms::FichePrincipaleDuTest principaleDuTest(&principale);
+  principale.Show();
+  essai_forms::Pomper();
+  RefPtr<GestionnaireEssai> gestionnaire = New<GestionnaireEssai>(TroisAcces());
+  const TPoint laisses[] = {{836, 450}, {120, 610}, {836, 450}};
+  std::vector<TRect> ouvertes;
+  for (const TPoint& laisse : laisses) {
+    essai_dialogues::ActeurModalImbrique modal;
+    modal.Pendant([&](TCustomForm* f) {
+      auto* fiche = dynamic_cast<TFicheListeTokenZIR*>(f);
+      ASSERT_NE(fiche, nullptr);
+      essai_forms::Pomper();
+      ouvertes.push_back(fiche->BoundsRect());
+      qt::WindowOf(fiche)->setPosition(laisse.X, laisse.Y);
+      essai_forms::Pomper();
+      EXPECT_EQ(fiche->BoundsRect().TopLeft(), laisse) << "the form follows its window";
+      Cliquer(fiche->BtnValider);
+    });
+    EXPECT_TRUE(AfficherListeTokenZIR(gestionnaire.get()));
+  }
+  ASSERT_EQ(ouvertes.size(), 3u);
+  const TRect zone = Screen()->PrimaryMonitor()->WorkareaRect();
+  EXPECT_EQ(ouvertes[0].Left, zone.Left + zone.Width() / 2 - ouvertes[0].Width() / 2) << "first opening centred";
+  EXPECT_EQ(ouvertes[0].Top, zone.Top + zone.Height() / 2 - ouvertes[0].Height() / 2);
+  for (size_t i = 1; i < ouvertes.size(); ++i) {
+    EXPECT_EQ(ouvertes[i].TopLeft(), laisses[i - 1]) << "opening " << i + 1;
+    EXPECT_EQ(ouvertes[i].Width(), ouvertes[0].Width());
+    EXPECT_EQ(ouvertes[i].Height(), ouvertes[0].Height());
+  }
 }
 
 TEST(CapturesAssistance, ListeTokenZIR) {

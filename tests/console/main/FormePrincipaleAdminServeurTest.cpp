@@ -139,6 +139,57 @@ TEST_F(FormePrincipaleAdminServeurTest, UnSeulServeurSansRacineCacheLaBarreEtRet
   EXPECT_EQ(Fenetre->ClientWidth(), largeurSansBarre);
 }
 
+// The bar hidden and shown again with no minimum width given: the window's
+// minimum follows the bar first, so the active entity's area keeps its width
+// whatever minimum the bar's former visibility asked (with the bar, 680
+// pixels, above the window's 546 without it); and the window stays inside
+// the work area when the bar widens it.
+TEST_F(FormePrincipaleAdminServeurTest, LaBarreCacheePuisMontreeLaZoneDeLEntiteGardeSaLargeur) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  MontrerFenetre();
+  ASSERT_TRUE(Fenetre->PanelListeServeurs()->Visible());
+  const int barre = Fenetre->PanelListeServeurs()->Width();
+  const int minimumAvecBarre = Fenetre->Constraints().MinWidth();
+  ASSERT_GT(minimumAvecBarre, barre);
+  // Just above the minimum with the bar: without it, below that minimum.
+  Fenetre->SetClientWidth(minimumAvecBarre + 16);
+  essai_forms::Pomper();
+  const int avecBarre = Fenetre->ClientWidth();
+  ASSERT_EQ(avecBarre, minimumAvecBarre + 16);
+  const int zoneEntite = Fenetre->PanelServeurActif()->Width();
+
+  Serveurs->SupprimerServeur(Entite(u"SW2"), false);
+  essai_forms::Pomper();
+  ASSERT_FALSE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->ClientWidth(), avecBarre - barre) << "held by the minimum the bar asked";
+  EXPECT_EQ(Fenetre->Constraints().MinWidth(), minimumAvecBarre - barre);
+  EXPECT_EQ(Fenetre->PanelServeurActif()->Width(), zoneEntite);
+
+  EcrireFichierLocal({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  ASSERT_TRUE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->ClientWidth(), avecBarre);
+  EXPECT_EQ(Fenetre->Constraints().MinWidth(), minimumAvecBarre);
+  EXPECT_EQ(Fenetre->PanelServeurActif()->Width(), zoneEntite);
+
+  // Almost as wide as the work area without the bar: shown again, the bar
+  // widens the window up to the work area, not past it.
+  Serveurs->SupprimerServeur(Entite(u"SW2"), false);
+  essai_forms::Pomper();
+  ASSERT_FALSE(Fenetre->PanelListeServeurs()->Visible());
+  const TRect zone = Fenetre->Monitor()->WorkareaRect();
+  Fenetre->SetBounds(zone.Left + 20, Fenetre->Top(), zone.Width() - 40, Fenetre->Height());
+  essai_forms::Pomper();
+  EcrireFichierLocal({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  ASSERT_TRUE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->Width(), zone.Width());
+  EXPECT_GE(Fenetre->Left(), zone.Left);
+  EXPECT_LE(Fenetre->Left() + Fenetre->Width(), zone.Right);
+}
+
 TEST_F(FormePrincipaleAdminServeurTest, AvecUneLargeurMinimaleLaFenetreGardeSaLargeur) {
   CreerServeurs({{u"SW1", u"Pédagogie"}});
   MontrerFenetre(700);

@@ -280,7 +280,7 @@ TEST(FicheAjoutePlageIP, EditerUnBlocLeRemplaceEtFondLesChevauchements) {
 TEST(FicheAjoutePlageIP, SousXLAdresseEstPriseEnQuittantLeChampEtLaListeDesMasquesSOuvreDevant) {
   if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
   essai_editeurs::MessagesEnregistres messages;
-  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a).c_str()) == 0; };
+  const auto xdotool = essai_forms::Xdotool;
   auto pomper = [](int ms, const std::function<bool()>& fini) {
     for (int i = 0; i < ms / 10 && !fini(); ++i) {
       essai_forms::Pomper();

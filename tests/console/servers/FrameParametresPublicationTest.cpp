@@ -538,7 +538,7 @@ TEST_F(FrameParametresPublication, SousXUnDoubleClicSurNouveauPuisRetourAjouteLA
   TNorvaneListe* grille = liste->Grille();
   const forms::TRect r = grille->CellRect(0, liste->LigneContenuVersLigneListe(-1), true);
   const forms::TPoint nouveau = grille->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a).c_str()) == 0; };
+  const auto xdotool = essai_forms::Xdotool;
   auto pomper = [](int ms, const std::function<bool()>& fini) {
     for (int i = 0; i < ms / 10 && !fini(); ++i) {
       Pomper();

@@ -4,18 +4,24 @@
 // address, the assignment of a collection and the disabled strip.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/tabs/NVControleCollectionAffichage.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/loop/MessageQueue.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -343,6 +349,80 @@ TEST(NVControleCollectionAffichage, LeMenuSeFermeQuandLaSourisSEloigne) {
   });
   essai_forms::Avancer(100);
   EXPECT_TRUE(fermeParLeTimer);
+}
+
+// At a real X server (Xvfb with no window manager, xdotool: the CTest entry
+// menu-onglet-sous-x runs it; the offscreen platform skips it), with the
+// real clock, as a person does it: the pointer rests on a tab and its menu
+// opens; the pointer then leaves both the tab and the menu, once over the
+// form beneath, once off every window of the program: the menu closes by
+// itself and OnPageLeave comes, without a click or Escape.
+TEST(NVControleCollectionAffichage, SousXLeMenuDeSurvolSeFermeQuandLePointeurLeQuitte) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  struct HorlogeReelle {
+    HorlogeReelle() { MainThreadMessageQueue().UseMonotonicClock(); }
+    ~HorlogeReelle() { MainThreadMessageQueue().UseManualClock(); }
+  } horloge;
+  const TPoint departs[] = {{200, 170}, {1000, 700}};
+  for (size_t n = 0; n < std::size(departs); ++n) {
+    SCOPED_TRACE(n == 0 ? "over the form beneath" : "off the program's windows");
+    BandeEssai t;
+    t.bande->AffecterCollection(t.collection.get());
+    t.fiche->BringToFrontAndActivate();
+    QWindow* fenetre = qt::WindowOf(t.fiche.get());
+    for (int i = 0; i < 500 && !(fenetre->isExposed() && forms::Application()->Active()); ++i) {
+      essai_forms::Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fenetre->isExposed());
+    TGraphicTab* c = t.Onglet(u"C");
+    const TPoint surC = c->ClientToScreen({c->Width() / 2, c->Height() / 2});
+    const TPoint ailleurs = n == 0 ? t.fiche->ClientToScreen({departs[n].X - 100, departs[n].Y - 100}) : departs[n];
+    t.journal.evenements.clear();
+    // The program's state, read on its own thread, also inside the menu's loop.
+    std::atomic<bool> menuOuvert{false}, sortie{false}, fini{false};
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+      menuOuvert = MenuIsOpen();
+      sortie = std::find(t.journal.evenements.begin(), t.journal.evenements.end(), "sortie:C") !=
+               t.journal.evenements.end();
+    });
+    sonde.start(20);
+    bool ouvert = false, ferme = false, echap = false;
+    std::thread personne([&] {
+      const auto bouger = [](TPoint p) {
+        essai_forms::Xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
+      };
+      bouger({surC.X + 1, surC.Y + 1});
+      bouger(surC);
+      ouvert = essai_forms::AttendreQue([&] { return menuOuvert.load(); }, 20000);
+      if (ouvert) {
+        essai_forms::CaptureEcranX(n == 0 ? "menu-ouvert" : "menu-ouvert-2");
+        bouger(ailleurs);
+        ferme = essai_forms::AttendreQue([&] { return !menuOuvert && sortie; }, 5000);
+        essai_forms::CaptureEcranX(n == 0 ? "pointeur-sur-la-fiche" : "pointeur-hors-des-fenetres");
+        if (!ferme && menuOuvert) {
+          // Left open: closed as a person must, so that the test ends.
+          echap = true;
+          essai_forms::Xdotool("key Escape");
+        }
+      }
+      fini = true;
+    });
+    for (int i = 0; i < 6000 && !fini; ++i) {
+      essai_forms::Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    personne.join();
+    sonde.stop();
+    essai_forms::Pomper();
+    ASSERT_TRUE(ouvert) << "the tab's menu did not open under the resting pointer";
+    EXPECT_TRUE(ferme) << "the menu stayed open after the pointer left the tab and the menu";
+    EXPECT_FALSE(echap);
+    EXPECT_FALSE(c->Survole());
+    EXPECT_NE(std::find(t.journal.evenements.begin(), t.journal.evenements.end(), "sortie:C"),
+              t.journal.evenements.end());
+  }
 }
 
 TEST(NVControleCollectionAffichage, UnChoixDuMenuActiveAvecLesParents) {

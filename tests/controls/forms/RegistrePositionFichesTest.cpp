@@ -6,6 +6,7 @@
 #include "controls/forms/NVForm.h"
 #include "controls/forms/RegistrePositionFiches.h"
 #include "foundation/system/ObjRegistre.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -17,6 +18,21 @@ class TFichePlacee : public TNVCustomForm {
 
  public:
   using TNVCustomForm::TNVCustomForm;
+};
+
+// A form that restores its placement as it shows, as the list of support
+// accesses and the print preview do.
+class TFicheRestaureeAuShow : public TNVCustomForm {
+  NV_OBJET(TFicheRestaureeAuShow, TNVCustomForm);
+
+ public:
+  using TNVCustomForm::TNVCustomForm;
+
+ protected:
+  void DoShow() override {
+    TNVCustomForm::DoShow();
+    RestaurerPositionFiche(this, {}, u"", kPositionDefautTailleFiche);
+  }
 };
 
 // The root set for the test, forgotten afterwards.
@@ -159,4 +175,58 @@ TEST(RegistrePositionFiches, DeuxPlacementsParOrientationEtRienSansRacine) {
             u"0;70;60;570;360");
   RestaurerPositionFiche(&fiche, impression, u"poLandscape", kPositionDefautTailleFiche);
   EXPECT_EQ(fiche.BoundsRect(), TRect::Bounds(40, 50, 600, 400));
+}
+
+// A form shows where its placement was restored, whatever it was set to do
+// otherwise: centred on the screen or on the main form (the library centres
+// a form as it shows), or the skinned form's first placement (at the pointer
+// for a modal form, centred on the form beneath); restored as it shows (the
+// list of support accesses, the print preview) or just before (the options
+// editor), shown modally or not.
+TEST(RegistrePositionFiches, UneFicheSAfficheOuSonPlacementAEteRestaure) {
+  RacineEssai racine;
+  TForm principale(nullptr);
+  principale.SetPosition(poDesigned);
+  principale.SetBounds(40, 30, 1300, 820);
+  essai_forms::FichePrincipaleDuTest principaleDuTest(&principale);
+  principale.Show();
+  essai_forms::Pomper();
+  const TRect restaure = TRect::Bounds(836, 450, 500, 300);
+  struct Cas {
+    TPosition position;
+    bool auShow;
+    bool modale;
+  };
+  for (const Cas& c : {Cas{poDesigned, true, true}, Cas{poScreenCenter, true, true}, Cas{poScreenCenter, true, false},
+                       Cas{poMainFormCenter, false, true}, Cas{poMainFormCenter, false, false},
+                       Cas{poOwnerFormCenter, false, true}, Cas{poDesigned, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "position " << static_cast<int>(c.position)
+                                      << (c.auShow ? ", restored as it shows" : ", restored before")
+                                      << (c.modale ? ", modal" : ", not modal"));
+    EcrirePositionEssai({}, c.auShow ? u"TFicheRestaureeAuShow" : u"TFichePlacee", u"0;450;836;750;1336");
+    std::unique_ptr<TNVCustomForm> fiche;
+    if (c.auShow)
+      fiche = std::make_unique<TFicheRestaureeAuShow>(&principale);
+    else
+      fiche = std::make_unique<TFichePlacee>(&principale);
+    fiche->SetBounds(0, 0, 320, 200);
+    fiche->SetPosition(c.position);
+    if (!c.auShow) RestaurerPositionFiche(fiche.get(), {}, u"", kPositionDefautTailleFiche);
+    TRect montree;
+    if (c.modale) {
+      essai_dialogues::ActeurModalImbrique acteur;
+      acteur.Pendant([&](TCustomForm* f) {
+        essai_forms::Pomper();
+        montree = f->BoundsRect();
+        f->SetModalResult(mrOk);
+      });
+      fiche->ShowModal();
+    } else {
+      fiche->Show();
+      essai_forms::Pomper();
+      montree = fiche->BoundsRect();
+      fiche->Hide();
+    }
+    EXPECT_EQ(montree, restaure);
+  }
 }

@@ -4,6 +4,8 @@
 // the line separator's forced thickness and the splitter's hover.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTest>
 #include <QWindow>
 #include <string>
@@ -305,8 +307,13 @@ namespace {
 // The life of a frame, as its events and its class's own creation end write it.
 struct JournalCadre {
   std::vector<std::string> lignes;
+  // The frame whose showing OnShowingChanged notes ("shown" or "hidden" beside it) once it is known.
+  TNVSkinFrame* cadre = nullptr;
   void Cree() { lignes.push_back("OnCreate"); }
-  void Montre() { lignes.push_back("OnShowingChanged"); }
+  void Montre() {
+    lignes.push_back(cadre ? (cadre->Showing() ? "OnShowingChanged shown" : "OnShowingChanged hidden")
+                           : "OnShowingChanged");
+  }
   void Detruit() { lignes.push_back("OnDestroy"); }
 };
 
@@ -345,8 +352,78 @@ TEST(NVFrame, LaClasseDuCadreTermineSaCreationPuisOnCreate) {
     cadre->SetVisible(false);
     Pomper();
     delete cadre;
-    EXPECT_EQ(journal.lignes,
-              (std::vector<std::string>{"ApresCreationFrame", "OnCreate", "OnShowingChanged", "OnDestroy"}));
+    // Shown with its form, then hidden itself.
+    EXPECT_EQ(journal.lignes, (std::vector<std::string>{"ApresCreationFrame", "OnCreate", "OnShowingChanged",
+                                                        "OnShowingChanged", "OnDestroy"}));
+  }
+}
+
+// OnShowingChanged comes whenever the frame comes to show or shows no more:
+// parented to a shown form or taken from it, its form shown or hidden, the
+// panel it is in shown, itself hidden or shown; never when nothing changed
+// for it (a hidden panel's frame as its form shows), nor once it is freed.
+TEST(NVFrame, OnShowingChangedSuitCeQuiLeMontreOuLeCache) {
+  struct Cas {
+    const char* nom;
+    // Runs the case on a form and its hidden panel; the frame is parented
+    // by the case.
+    std::function<void(TForm&, TNVSkinPanel&, TNVSkinFrame&)> jouer;
+    std::vector<std::string> attendu;
+  };
+  const Cas cas[] = {
+      {"parented to a shown form, then freed",
+       [](TForm& f, TNVSkinPanel&, TNVSkinFrame& c) {
+         f.Show();
+         c.SetParent(&f);
+       },
+       {"OnShowingChanged shown"}},
+      {"its form shown, then hidden",
+       [](TForm& f, TNVSkinPanel&, TNVSkinFrame& c) {
+         c.SetParent(&f);
+         f.Show();
+         f.Hide();
+       },
+       {"OnShowingChanged shown", "OnShowingChanged hidden"}},
+      {"taken from its shown form",
+       [](TForm& f, TNVSkinPanel&, TNVSkinFrame& c) {
+         f.Show();
+         c.SetParent(&f);
+         c.SetParent(nullptr);
+       },
+       {"OnShowingChanged shown", "OnShowingChanged hidden"}},
+      {"in a hidden panel as its form shows, then the panel shown",
+       [](TForm& f, TNVSkinPanel& p, TNVSkinFrame& c) {
+         c.SetParent(&p);
+         f.Show();
+         p.SetVisible(true);
+       },
+       {"OnShowingChanged shown"}},
+      {"hidden itself, then shown, on a shown form",
+       [](TForm& f, TNVSkinPanel&, TNVSkinFrame& c) {
+         f.Show();
+         c.SetParent(&f);
+         c.SetVisible(false);
+         c.SetVisible(true);
+       },
+       {"OnShowingChanged shown", "OnShowingChanged hidden", "OnShowingChanged shown"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    JournalCadre journal;
+    TForm fiche(nullptr);
+    fiche.SetBounds(0, 0, 300, 200);
+    auto* panneau = new TNVSkinPanel(&fiche);
+    panneau->SetVisible(false);
+    panneau->SetParent(&fiche);
+    auto* cadre = TNVSkinFrame::Creer<TCadreJournalise>(&fiche, &journal);
+    journal.cadre = cadre;
+    c.jouer(fiche, *panneau, *cadre);
+    Pomper();
+    delete cadre;
+    std::vector<std::string> attendu{"ApresCreationFrame", "OnCreate"};
+    attendu.insert(attendu.end(), c.attendu.begin(), c.attendu.end());
+    attendu.push_back("OnDestroy");
+    EXPECT_EQ(journal.lignes, attendu);
   }
 }
 

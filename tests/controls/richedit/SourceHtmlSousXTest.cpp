@@ -9,9 +9,6 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,50 +21,10 @@
 
 using namespace forms;
 
-namespace {
-
-std::string Sortie(const std::string& commande) {
-  std::string r;
-  if (FILE* f = popen((commande + " 2>/dev/null").c_str(), "r")) {
-    char tampon[256];
-    while (fgets(tampon, sizeof tampon, f)) r += tampon;
-    pclose(f);
-  }
-  return r;
-}
-
-bool Xdotool(const std::string& a) { return std::system(("xdotool " + a + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Where the X server shows a window (its client area), as (x, y, width, height).
-struct GeometrieX {
-  int X = 0, Y = 0, Largeur = 0, Hauteur = 0;
-  bool operator==(const GeometrieX&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const GeometrieX& g) {
-  return o << "(" << g.X << "," << g.Y << " " << g.Largeur << "x" << g.Hauteur << ")";
-}
-
-GeometrieX LireGeometrie(unsigned long AFenetre) {
-  std::map<std::string, int> v;
-  std::istringstream lignes(Sortie("xdotool getwindowgeometry --shell " + std::to_string(AFenetre)));
-  for (std::string l; std::getline(lignes, l);) {
-    const auto egal = l.find('=');
-    if (egal != std::string::npos) v[l.substr(0, egal)] = std::atoi(l.c_str() + egal + 1);
-  }
-  return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
-}
-
-template <typename F>
-bool AttendreQue(F fini, int ms = 10000) {
-  for (int i = 0; i < ms / 20; ++i) {
-    if (fini()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return fini();
-}
-
-}  // namespace
+using essai_forms::AttendreQue;
+using essai_forms::GeometrieX;
+using essai_forms::LireGeometrieX;
+using essai_forms::Xdotool;
 
 TEST(SourceHtmlSousX, LeSourceSeRouvreOuIlAEteLaisse) {
   if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
@@ -95,10 +52,10 @@ TEST(SourceHtmlSousX, LeSourceSeRouvreOuIlAEteLaisse) {
       if (!AttendreQue([&] { return fenetre != 0; })) return;
       const unsigned long id = fenetre;
       // Shown once the server has it where it will stay.
-      GeometrieX g = LireGeometrie(id);
+      GeometrieX g = LireGeometrieX(id);
       AttendreQue([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const GeometrieX n = LireGeometrie(id);
+        const GeometrieX n = LireGeometrieX(id);
         const bool stable = n == g && n.Largeur > 0;
         g = n;
         return stable;
@@ -108,7 +65,7 @@ TEST(SourceHtmlSousX, LeSourceSeRouvreOuIlAEteLaisse) {
         // With no window manager nobody draws a title bar to drag: the window system moves it.
         Xdotool("windowmove " + std::to_string(id) + " " + std::to_string(g.X + 5) + " " + std::to_string(g.Y + 5));
         AttendreQue([&] {
-          deplacee = LireGeometrie(id);
+          deplacee = LireGeometrieX(id);
           return deplacee.X == g.X + 5 && deplacee.Y == g.Y + 5;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

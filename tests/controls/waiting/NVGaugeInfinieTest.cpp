@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -116,6 +119,44 @@ TEST(GaugeInfinie, StartAutoSuitLaVisibilite) {
   AvancerImages(1);
   EXPECT_FALSE(f.jauge->EnMarche());
   EXPECT_EQ(f.jauge->Position(), f.jauge->Marge());
+}
+
+// StartAuto: the gauge runs exactly while it shows, whatever makes it show
+// or hide, at once (not at a paint nor at a later tick): parented to a shown
+// form, its form shown or hidden, taken from its form, the panel it is in
+// shown or hidden.
+TEST(GaugeInfinie, StartAutoSuitCeQuiLaMontreOuLaCache) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 100);
+  auto* panneau = new TPanel(&fiche);
+  panneau->SetParent(&fiche);
+  panneau->SetBounds(0, 0, 300, 100);
+  fiche.Show();
+  auto* jauge = new TNVGaugeInfinie(&fiche);
+  jauge->SetBounds(10, 10, 200, 20);
+  jauge->SetStartAuto(true);
+  struct Etape {
+    const char* nom;
+    std::function<void()> faire;
+    bool enMarche;
+  };
+  const Etape etapes[] = {
+      {"parented to the shown form", [&] { jauge->SetParent(&fiche); }, true},
+      {"its form hidden", [&] { fiche.Hide(); }, false},
+      {"its form shown", [&] { fiche.Show(); }, true},
+      {"taken from its form", [&] { jauge->SetParent(nullptr); }, false},
+      {"parented to the shown panel", [&] { jauge->SetParent(panneau); }, true},
+      {"the panel hidden", [&] { panneau->SetVisible(false); }, false},
+      {"the panel shown", [&] { panneau->SetVisible(true); }, true},
+  };
+  for (const Etape& e : etapes) {
+    SCOPED_TRACE(e.nom);
+    e.faire();
+    EXPECT_EQ(jauge->EnMarche(), e.enMarche);
+    Pomper();
+    EXPECT_EQ(jauge->EnMarche(), e.enMarche);
+  }
+  delete jauge;
 }
 
 // Start and stop are counted: two stops need two starts.

@@ -60,7 +60,7 @@ void PomperPendant(int ms, const std::function<bool()>& fini = nullptr) {
 constexpr int kUneMinute = 60000;
 void PomperJusqua(const std::function<bool()>& fini) { PomperPendant(kUneMinute, fini); }
 
-bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+using essai_forms::Xdotool;
 
 // Clicks of the left button at a point of the screen, 80 ms apart. (The
 // server takes the move before the clicks; "mousemove --sync" would wait for
@@ -224,13 +224,7 @@ TEST(Fenetre, AffichageActivationEtOrdreDesFenetres) {
 }
 
 // The main form for a test, the former one back afterwards.
-struct FichePrincipaleDuTest {
-  TCustomForm* avant = forms::Application()->MainForm();
-  explicit FichePrincipaleDuTest(TCustomForm* fiche) { forms::Application()->SetMainForm(fiche); }
-  ~FichePrincipaleDuTest() { forms::Application()->SetMainForm(avant); }
-  FichePrincipaleDuTest(const FichePrincipaleDuTest&) = delete;
-  FichePrincipaleDuTest& operator=(const FichePrincipaleDuTest&) = delete;
-};
+using essai_forms::FichePrincipaleDuTest;
 
 // The shown forms among `fiches` in the z-order, the topmost first, by caption.
 std::vector<std::string> OrdreDesFiches(std::initializer_list<TCustomForm*> fiches) {

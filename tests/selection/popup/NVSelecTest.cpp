@@ -281,18 +281,54 @@ TEST(NVSelec, LongueListeRedimensionnableResteDansLaZoneDeTravail) {
   }
 }
 
-TEST(NVSelec, SansControleGardeSaPlaceDessinee) {
-  PopupEssai e;
-  e.Creer();
-  e.fiche->SetBounds(123, 234, e.fiche->Width(), e.fiche->Height());
-  forms::TPoint vu{};
-  e.joueur.Puis([&](TNVSelec* f) {
-    vu = forms::TPoint{f->Left(), f->Top()};
-    CliquerAuMilieu(f->BoutonFermer());
-  });
-  EXPECT_EQ(e.Executer(), kResultatSelecAnnule);
-  EXPECT_EQ(vu.X, 123);
-  EXPECT_EQ(vu.Y, 234);
+// Made with no control to open beside, the form opens as a skinned form
+// does, not at its designed place (the screen's corner): shown modally over
+// the main window, one cursor width right of the pointer that opened it,
+// moved back inside the work area near its edges. Its bounds kept on
+// demand (GarderSesBornes), it opens at them.
+TEST(NVSelec, SansControleSOuvreCommeUneFicheSkinnee) {
+  forms::TForm principale(nullptr);
+  principale.SetPosition(forms::poDesigned);
+  principale.SetBounds(100, 80, 1200, 800);
+  essai_forms::FichePrincipaleDuTest principaleDuTest(&principale);
+  const int curseur = forms::GetSystemMetrics(forms::SM_CXCURSOR, 96);
+  principale.Show();
+  principale.BringToFrontAndActivate();
+  Pomper();
+  struct Cas {
+    const char* nom;
+    bool gardee;
+    forms::TPoint pointeur;
+  };
+  for (const Cas& c : {Cas{"au pointeur", false, {700, 500}}, Cas{"au coin de l'écran", false, {1900, 1070}},
+                       Cas{"bornes gardées", true, {700, 500}}}) {
+    SCOPED_TRACE(c.nom);
+    forms::SetCursorPos(c.pointeur.X, c.pointeur.Y);
+    PopupEssai e;
+    e.Creer();
+    e.fiche->SetBounds(123, 234, e.fiche->Width(), e.fiche->Height());
+    if (c.gardee) e.fiche->GarderSesBornes();
+    forms::TRect vu{}, zone{};
+    e.joueur.Puis([&](TNVSelec* f) {
+      vu = f->BoundsRect();
+      zone = f->ZoneDeTravailSelec();
+      CliquerAuMilieu(f->BoutonFermer());
+    });
+    EXPECT_EQ(e.Executer(TypeOptionsSelec{cSelecModale}), kResultatSelecAnnule);
+    ASSERT_FALSE(zone.IsEmpty());
+    EXPECT_GE(vu.Left, zone.Left);
+    EXPECT_GE(vu.Top, zone.Top);
+    EXPECT_LE(vu.Right, zone.Right);
+    EXPECT_LE(vu.Bottom, zone.Bottom);
+    if (c.gardee) {
+      EXPECT_EQ(vu.TopLeft(), (forms::TPoint{123, 234}));
+    } else if (c.pointeur.X < 1000) {
+      EXPECT_EQ(vu.TopLeft(), (forms::TPoint{c.pointeur.X + curseur, c.pointeur.Y}));
+    } else {
+      EXPECT_EQ(vu.Right, zone.Right);
+      EXPECT_EQ(vu.Bottom, zone.Bottom);
+    }
+  }
 }
 
 TEST(NVSelec, BoutonPersonnaliseRecoitLaCelluleEtRemplitANouveau) {

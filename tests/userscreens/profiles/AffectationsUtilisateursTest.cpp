@@ -5,7 +5,12 @@
 // and the model buttons; the model pop-up and the name entry.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "application/information/ImplInformationApplication.h"
@@ -19,6 +24,8 @@
 #include "foundation/texts/Flux.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
+#include "platform/forms/WinApi.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
@@ -485,3 +492,76 @@ TEST_F(AffectationsProfils, PendantUneValidationLeRafraichissementAttend) {
 
 }  // namespace
 
+
+// At a real X server (Xvfb with no window manager, xdotool: the CTest entry
+// modele-affectations-sous-x runs it; the offscreen platform skips it), as a
+// person does it: "Appliquer un modèle d'affectations" clicked opens the
+// choice of the model by the button, one cursor width right of the pointer
+// that clicked it, on the screen beside the window (it opened at the
+// screen's top-left corner); Escape typed closes it, nothing applied.
+TEST_F(AffectationsProfils, SousXLeChoixDuModeleSOuvreAuBoutonCliqueEtSeFermeSurEchap) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  uint32_t modele = 0;
+  b.Modeles->Creer(u"Rentrée", modele);
+  Montrer(Lycee);
+  essai_forms::FichePrincipaleDuTest principale(Hote.get());
+  Hote->BringToFrontAndActivate();
+  QWindow* hote = forms::qt::WindowOf(Hote.get());
+  ASSERT_NE(hote, nullptr);
+  auto pomperJusqua = [](const std::function<bool()>& AFini) {
+    for (int i = 0; i < 6000 && !AFini(); ++i) {
+      Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  pomperJusqua([&] { return hote->isExposed(); });
+  ASSERT_TRUE(hote->isExposed());
+  ASSERT_TRUE(Fiche->ibtnAppliquerModele->Enabled());
+  const forms::TPoint clic = Fiche->ibtnAppliquerModele->ClientToScreen(
+      {Fiche->ibtnAppliquerModele->Width() / 2, Fiche->ibtnAppliquerModele->Height() / 2});
+  const std::string titre = "Sélectionnez le modèle à appliquer";
+  auto fenetreDuChoix = [&] {
+    return std::strtoul(
+        essai_forms::SortieCommande("xdotool search --onlyvisible --name '^" + titre + "$' | head -1").c_str(), nullptr,
+        10);
+  };
+  std::atomic<bool> fini{false}, vu{false}, ferme{false};
+  essai_forms::GeometrieX montree;
+  std::thread personne([&] {
+    essai_forms::Xdotool("mousemove " + std::to_string(clic.X) + " " + std::to_string(clic.Y) + " click 1");
+    unsigned long id = 0;
+    if (essai_forms::AttendreQue([&] { return (id = fenetreDuChoix()) != 0; }, 20000)) {
+      vu = true;
+      // Once the server has it where it stays.
+      essai_forms::GeometrieX g = essai_forms::LireGeometrieX(id);
+      essai_forms::AttendreQue([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const essai_forms::GeometrieX n = essai_forms::LireGeometrieX(id);
+        const bool stable = n == g && n.Largeur > 0;
+        g = n;
+        return stable;
+      });
+      montree = g;
+      essai_forms::CaptureEcranX("choix-du-modele");
+      essai_forms::Xdotool("key Escape");
+      ferme = essai_forms::AttendreQue([&] { return fenetreDuChoix() == 0; });
+    }
+    fini = true;
+  });
+  pomperJusqua([&] { return fini.load(); });
+  // A choice left open by a lost Escape is closed by the test, so that it ends.
+  if (!fini)
+    for (int i = 0; i < forms::Screen()->FormCount(); ++i)
+      if (auto* popup = dynamic_cast<TNVSelec*>(forms::Screen()->Forms(i))) popup->Fermer(kResultatSelecAnnule);
+  pomperJusqua([&] { return fini.load(); });
+  personne.join();
+  ASSERT_TRUE(vu.load()) << "the choice of the model did not show";
+  EXPECT_TRUE(ferme.load()) << "Escape did not close the choice of the model";
+  const int curseur = forms::GetSystemMetrics(forms::SM_CXCURSOR, 96);
+  EXPECT_EQ(montree.X, clic.X + curseur) << "shown at " << montree;
+  EXPECT_EQ(montree.Y, clic.Y) << "shown at " << montree;
+  const forms::TRect ecran = forms::Screen()->PrimaryMonitor()->WorkareaRect();
+  EXPECT_LE(montree.X + montree.Largeur, ecran.Right);
+  EXPECT_LE(montree.Y + montree.Hauteur, ecran.Bottom);
+  EXPECT_TRUE(b.Etat.Journal.empty()) << "nothing applied";
+}

@@ -8,7 +8,13 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <thread>
 
 #include "platform/forms/Menus.h"
 #include "platform/forms/WinApi.h"
@@ -25,6 +31,69 @@ void Pomper() {
   for (int i = 0; i < 100000; ++i)
     if (!app->ProcessMessage(msg)) return;
   ADD_FAILURE() << "la file de messages ne se vide pas";
+}
+
+bool Xdotool(const std::string& arguments) {
+  return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string SortieCommande(const std::string& commande) {
+  std::string r;
+  if (FILE* f = popen((commande + " 2>/dev/null").c_str(), "r")) {
+    char tampon[256];
+    while (fgets(tampon, sizeof tampon, f)) r += tampon;
+    pclose(f);
+  }
+  return r;
+}
+
+std::ostream& operator<<(std::ostream& o, const GeometrieX& g) {
+  return o << "(" << g.X << "," << g.Y << " " << g.Largeur << "x" << g.Hauteur << ")";
+}
+
+GeometrieX LireGeometrieX(unsigned long fenetre) {
+  std::map<std::string, int> v;
+  std::istringstream lignes(SortieCommande("xdotool getwindowgeometry --shell " + std::to_string(fenetre)));
+  for (std::string l; std::getline(lignes, l);) {
+    const auto egal = l.find('=');
+    if (egal != std::string::npos) v[l.substr(0, egal)] = std::atoi(l.c_str() + egal + 1);
+  }
+  return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+}
+
+bool AttendreQue(const std::function<bool()>& fini, int ms) {
+  for (int i = 0; i < ms / 20; ++i) {
+    if (fini()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return fini();
+}
+
+// A ZPixmap XWD picture of 32 bits a pixel.
+QImage CaptureEcranX(const char* ANom) {
+  const char* fichier = std::getenv("NV_ECRAN_XVFB");
+  if (!fichier) return {};
+  std::ifstream f(fichier, std::ios::binary);
+  const std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (octets.size() < 100) return {};
+  auto mot = [&](size_t i) {
+    const auto* o = reinterpret_cast<const unsigned char*>(octets.data()) + 4 * i;
+    return uint32_t{o[0]} << 24 | uint32_t{o[1]} << 16 | uint32_t{o[2]} << 8 | uint32_t{o[3]};
+  };
+  const uint32_t entete = mot(0), format = mot(2), largeur = mot(4), hauteur = mot(5), ordre = mot(7),
+                 bits = mot(11), parLigne = mot(12), couleurs = mot(19);
+  const size_t debut = size_t{entete} + 12 * size_t{couleurs};
+  if (format != 2 || bits != 32 || ordre != 0 || mot(14) != 0xFF0000 || mot(16) != 0xFF ||
+      octets.size() < debut + size_t{parLigne} * hauteur)
+    return {};
+  QImage image(static_cast<int>(largeur), static_cast<int>(hauteur), QImage::Format_RGB32);
+  for (uint32_t y = 0; y < hauteur; ++y)
+    std::memcpy(image.scanLine(static_cast<int>(y)), octets.data() + debut + size_t{y} * parLigne, 4 * size_t{largeur});
+  if (const char* dossier = std::getenv("NV_CAPTURES")) {
+    std::filesystem::create_directories(dossier);
+    image.save(QString::fromStdString((std::filesystem::path(dossier) / (std::string(ANom) + ".png")).string()));
+  }
+  return image;
 }
 
 void Avancer(unsigned milliseconds) {

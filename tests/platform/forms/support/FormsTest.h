@@ -19,10 +19,11 @@
 #include "platform/forms/Forms.h"
 
 namespace forms {
-// Readable rectangles in assertion messages.
+// Readable rectangles and points in assertion messages.
 inline void PrintTo(const TRect& r, std::ostream* os) {
   *os << "(" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << ")";
 }
+inline void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.X << "," << p.Y << ")"; }
 }  // namespace forms
 
 namespace essai_forms {
@@ -65,6 +66,38 @@ void ChoisirDansLeMenuOuvert(const std::u16string& debut);
 // actual image and a difference image in the working folder; with
 // NORVANE_MAJ_REFERENCES=1 the reference is rewritten instead.
 ::testing::AssertionResult ConformeALaReference(const QImage& actual, const std::string& name);
+
+// A form made the application's main form for a test's span, the former one back afterwards.
+struct FichePrincipaleDuTest {
+  forms::TCustomForm* avant = forms::Application()->MainForm();
+  explicit FichePrincipaleDuTest(forms::TCustomForm* fiche) { forms::Application()->SetMainForm(fiche); }
+  ~FichePrincipaleDuTest() { forms::Application()->SetMainForm(avant); }
+  FichePrincipaleDuTest(const FichePrincipaleDuTest&) = delete;
+  FichePrincipaleDuTest& operator=(const FichePrincipaleDuTest&) = delete;
+};
+
+// ---- At a real X server (Xvfb, as the CTest entries run by the scenarios' runner give it)
+
+// Runs xdotool with those arguments, its output dropped; true when it succeeded.
+bool Xdotool(const std::string& arguments);
+// The standard output of a shell command (its errors dropped).
+std::string SortieCommande(const std::string& commande);
+// Where the X server shows a window (its client area), as (x, y, width, height).
+struct GeometrieX {
+  int X = 0, Y = 0, Largeur = 0, Hauteur = 0;
+  bool operator==(const GeometrieX&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const GeometrieX& g);
+GeometrieX LireGeometrieX(unsigned long fenetre);
+// Polls `fini` every 20 ms for up to `ms` (a thread standing for the person,
+// while the program's loop runs elsewhere); its last answer.
+bool AttendreQue(const std::function<bool()>& fini, int ms = 10000);
+
+// The whole screen as a person sees it at a real X server: its framebuffer
+// (the file Xvfb keeps up to date, named by the runner in NV_ECRAN_XVFB).
+// Kept as NV_CAPTURES/<nom>.png when the runner names a folder; a null
+// picture without a framebuffer.
+QImage CaptureEcranX(const char* ANom);
 
 // A journal of message numbers, in arrival order.
 using Journal = std::vector<UINT>;
