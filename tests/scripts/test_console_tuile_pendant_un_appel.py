@@ -15,11 +15,14 @@ démonstration", then "Interrompre" on the wait form, once each.
 The page of the rights list that was clicked goes with the tile it belonged
 to while its call still waits under it: the console must keep it until
 that call has returned (it crashed there, the page freed under its list's
-click). When the call ends (its maximum wait), the console is alive and says
-that the right could not be recorded ("Modification impossible !", the
-maximum wait exceeded); the server answers again (SIGCONT), the message is
-closed (Return), and the tile "Serveur de démonstration" is the chosen one,
-its page "Paramètres de connexion" shown.
+click). "Interrompre" ends the whole wait, not only the tile's call: the
+right's call below it ends at once too, the server still silent, and the
+console says that the right could not be recorded ("Modification
+impossible !", the reason read "Appel interrompu sur demande de
+l'utilisateur", not the maximum wait's "La durée d'exécution maximale est
+dépassée." of a call that went on waiting). The server answers again then
+(SIGCONT), the message is closed (Return), and the tile "Serveur de
+démonstration" is the chosen one, its page "Paramètres de connexion" shown.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
@@ -58,9 +61,6 @@ GAUGE = (120, 43)
 # On the page "Paramètres de connexion" of "Serveur de démonstration": the
 # start of its caption "Connexion directe au serveur".
 CONNEXION_DIRECTE = (374, 150)
-# The calls' maximum wait (seconds; the option Interlocuteur.DelaiAttenteMax),
-# after which the right's call returns at the latest.
-ATTENTE_MAX = 30
 
 
 class TuileChoisiePendantUnAppel(ScenarioPasAPas):
@@ -148,13 +148,15 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
         self.capture(self.nom("interrompu"))
         self.console_vivante("après « Interrompre »")
 
-        # The right's call returns at its maximum wait: the person is told.
-        # The server answers again then, the calls made meanwhile end.
-        fenetre_info = attendre(lambda: self.console_vivante("pendant l'appel") or
-                                self.x.fenetres("--name", "^Information - "), ATTENTE_MAX + 20,
+        # The right's call below ends with the interruption, the server
+        # still silent: the person is told at once, not at its maximum wait.
+        fenetre_info = attendre(lambda: self.console_vivante("après « Interrompre »") or
+                                self.x.fenetres("--name", "^Information - "), 20,
                                 lambda: f"l'échec de l'appel n'est pas dit ({self.noms_des_fenetres()}, "
                                         f"{self.echec('pas-dit')()})")[-1]
         self.capture(self.nom("appel-termine"))
+        # The server answers again then (the reason is said already): the
+        # calls the console makes meanwhile end, no wait form comes over it.
         serveur.send_signal(signal.SIGCONT)
         attendre(lambda: self.console_vivante("après l'appel") or not self.formes_d_attente(), 20,
                  lambda: f"une fiche d'attente reste ({self.echec('attente-restee')()})")
@@ -162,16 +164,21 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
 
         def refus_dit(image):
             # The heading "Modification impossible !" in black, one short
-            # line of text under it (the reason, "La durée d'exécution
-            # maximale est dépassée.").
+            # line of text under it: the reason.
             titre = sum(noir(pixel(image, xx, yy)) for yy in range(by + 46, by + 62)
                         for xx in range(bx + 12, bx + min(blargeur - 12, 330), 2))
             encrees = [xx for xx in range(bx + 12, bx + blargeur - 12) for yy in range(by + 80, by + 91)
                        if noir(pixel(image, xx, yy))]
             return titre > 20 and encrees and max(encrees) - bx < 300
 
-        self.capture_stable(self.nom("modification-impossible"), refus_dit, 20,
-                            "le message « Modification impossible ! » ne s'est pas peint")
+        image, chemin = self.capture_stable(self.nom("modification-impossible"), refus_dit, 20,
+                                            "le message « Modification impossible ! » ne s'est pas peint")
+        premier_mot = self.premier_mot(image, bx + 12, bx + blargeur - 12, by + 80, by + 91)
+        # "Appel" (interrupted) is some 30 pixels wide, "La" (the maximum
+        # wait) some 11.
+        if premier_mot < 20:
+            self.fail(f"la raison dite n'est pas l'interruption (premier mot de {premier_mot} pixels : "
+                      f"l'appel a attendu sa durée maximale ; capture : {chemin})")
         self.x.xdotool("key", "Return")
         attendre(lambda: fenetre_info not in self.fenetres(), 10,
                  lambda: f"le message ne s'est pas fermé ({self.echec('message-reste')()})")
@@ -187,6 +194,19 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
         self.capture_stable(self.nom("page-de-la-tuile"), page_de_la_tuile, 20,
                             "la tuile « Serveur de démonstration » ne montre pas sa page")
         self.console_vivante("à la fin")
+
+    @staticmethod
+    def premier_mot(image, x0, x1, y0, y1):
+        """The width of the first word of a line of text: from its first
+        inked column to the first gap of three clear columns."""
+        colonnes = [any(noir(pixel(image, xx, yy)) for yy in range(y0, y1)) for xx in range(x0, x1)]
+        if True not in colonnes:
+            return 0
+        debut = colonnes.index(True)
+        fin = debut
+        while fin < len(colonnes) and any(colonnes[fin:fin + 3]):
+            fin += 1
+        return fin - debut
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
