@@ -530,7 +530,9 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitLaPasseDActualisation) {
     ++appels;
     distant->Patienter(kSansReponseMs);
   });
-  TServiceNorvaneActualisation* actualisation = new TServiceNorvaneActualisation(3600);
+  // Made as its owners make it (NewObject marks it constructed, without
+  // which ArreterEtLiberer never frees it).
+  TServiceNorvaneActualisation* actualisation = NewObject<TServiceNorvaneActualisation>(3600);
   actualisation->Ajouter(RefPtr<IActualisable>(premier.get()), true);
   actualisation->Ajouter(RefPtr<IActualisable>(second.get()), true);
 
