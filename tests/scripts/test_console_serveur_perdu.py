@@ -95,6 +95,8 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.tube = f"norvane-demonstration-perdu-{os.getpid()}"
         self.port_controleur = port_libre()
         self.serveur = None
+        # The case's "Connexion" dialog was open when the server went.
+        self.login_ouvert = False
 
     # ---- What is shared by the cases.
 
@@ -157,8 +159,10 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         controller ("Une erreur réseau est survenue (...)" and "Vérifiez les
         paramètres de communication et l'état des applications.": two lines
         of plain text at the top of the box, no heading; a raw error came
-        under the heading "Modification impossible !", its text lower),
-        closed as a person does (Return: "Fermer"). The ids of those closed."""
+        under the heading "Modification impossible !", its text lower), and,
+        in the cases of the "Connexion" dialog, the one that says the login
+        was dropped (a heading, lines under it), closed as a person does
+        (Return: "Fermer"). The ids of those closed."""
         fermees = set()
         for fenetre in self.x.fenetres("--name", "^Information - "):
             try:
@@ -172,7 +176,12 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                            for xx in range(x + 12, x + min(largeur - 12, 330), 2))
 
             deuxieme_ligne, plus_bas = encre(64, 75), encre(80, 91)
-            if not (deuxieme_ligne > 20 and plus_bas == 0):
+            if self.login_ouvert and encre(46, 62) > 20 and plus_bas > 20:
+                # The login dropped by the server's going, said under its
+                # heading ("Connexion au contrôleur interrompue"):
+                # test_console_connexion_perdue.py checks it.
+                self.login_ouvert = False
+            elif not (deuxieme_ligne > 20 and plus_bas == 0):
                 continue
             self.capture(self.nom(texte + "-erreur-reseau"))
             self.x.xdotool("key", "Return")
@@ -328,7 +337,9 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
 
     def connexion(self, texte):
         """"Se connecter": the dialog "Connexion", the controller's account typed."""
-        return self.dialogue_connexion(texte)
+        dialogue = self.dialogue_connexion(texte)
+        self.login_ouvert = True
+        return dialogue
 
     def utilisateurs(self, texte):
         """Logged in to the controller, "Utilisateurs du réseau" shown: the
@@ -547,6 +558,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
             with self.subTest(texte):
                 if rang:
                     self.plannings_revenu(texte)
+                self.login_ouvert = False
                 try:
                     dialogue = ouvrir(self, texte)
                     self.capture(self.nom(texte + "-ouvert"))
