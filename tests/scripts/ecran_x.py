@@ -288,6 +288,8 @@ LOGIN = "Identification( - .+)?"
 TUILE_PLANNINGS = (75, 85)
 TUILE_DEMONSTRATION = (75, 170)
 ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+# The rank of "Utilisateurs du réseau" among the tabs of "Gestion des plannings".
+ONGLET_UTILISATEURS_DU_RESEAU = 2
 
 
 def noir(c):
@@ -721,6 +723,11 @@ def port_libre():
 
 # The demonstration server's own account, which its login takes.
 COMPTE_DEMONSTRATION, MOT_DE_PASSE_DEMONSTRATION = "demo", "demonstration"
+# The account of its controller, which "Gestion des plannings" logs in to,
+# and the two fields of that login's dialog "Connexion", from its top left
+# corner.
+COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
+LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 
 
 class ScenarioPasAPas(ScenarioSurEcranX):
@@ -776,6 +783,40 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         self.taper(str(port_controleur))
         self.x.xdotool("key", "Tab")
         self.capture(self.nom(texte + "-adresse-et-port"))
+
+    def etat_onglet(self, image, rang):
+        """Whether the tab of the main window (its corner at self.g) is
+        drawn enabled (a black caption; grey when the strip is disabled) or
+        is the chosen one (white on blue)."""
+        gx, gy = self.g[:2]
+        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
+        r, v, b = pixel(image, x + 60, y - 16)
+        return (b > 100 and r < 60) or sum(noir(c) for c in legende) >= 80
+
+    def remplir_connexion(self, x, y):
+        """The controller's account typed in the dialog "Connexion" at (x,
+        y): each field clicked and replaced (the login remembered from the
+        last time may be there already)."""
+        for champ, texte in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
+            self.cliquer(x + champ[0], y + champ[1])
+            self.x.xdotool("key", "ctrl+a")
+            self.taper(texte)
+
+    def se_connecter_au_controleur(self, gx, gy):
+        """"Se connecter", the dialog "Connexion" filled in and validated
+        (Return) as a person does: the dialog gone, "Utilisateurs du
+        réseau" available."""
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
+        self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
+                            "le dialogue « Connexion » ne s'est pas peint")
+        self.remplir_connexion(x, y)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: dialogue not in self.fenetres(), 20,
+                 lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
+        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU), 30,
+                            "« Utilisateurs du réseau » n'est pas disponible après la connexion")
 
     def formes_d_attente(self):
         """The console's windows without title: the wait forms."""

@@ -30,18 +30,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas,  # noqa: E402
-                     attendre, clair, noir, pixel, port_libre)
+from ecran_x import ScenarioPasAPas, attendre, clair, noir, pixel, port_libre  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
-ONGLET_UTILISATEURS_DU_RESEAU = 2
-# In the dialog "Connexion", from its top left corner: the two fields, the
-# middles of the captions of "Annuler" and "Valider".
-LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
+# In the dialog "Connexion", from its top left corner: the middles of the
+# captions of "Annuler" and "Valider".
 ANNULER, VALIDER = (261, 98), (338, 98)
 CONNEXION = "Connexion"
 INFORMATION = "^Information - "
@@ -62,25 +58,11 @@ class ConnexionPerdue(ScenarioPasAPas):
         self.serveur.send_signal(signal.SIGKILL)
         self.serveur.wait(10)
 
-    def etat_onglet(self, image, rang):
-        """The tab's caption drawn enabled (black), or the tab chosen (white on blue)."""
-        gx, gy = self.g[:2]
-        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(image, x + 60, y - 16)
-        return (b > 100 and r < 60) or sum(noir(c) for c in legende) >= 80
-
     @staticmethod
     def bouton_actif(image, x, y, point):
         """The button's caption in black (enabled), not grey."""
         cx, cy = x + point[0], y + point[1]
         return sum(noir(pixel(image, xx, yy)) for xx in range(cx - 20, cx + 21) for yy in range(cy - 5, cy + 6)) >= 10
-
-    def remplir(self, x, y):
-        for champ, texte in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
-            self.cliquer(x + champ[0], y + champ[1])
-            self.x.xdotool("key", "ctrl+a")
-            self.taper(texte)
 
     def fermer_erreurs_reseau(self, texte):
         """The boxes "Information" of the network error of a lost controller,
@@ -141,16 +123,7 @@ class ConnexionPerdue(ScenarioPasAPas):
 
         # Logged in to the controller, as a person does it.
         self.plannings_vers_le_controleur(self.fenetre, gx, gy, self.port_controleur, "plannings")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        dialogue, (x, y, _, _) = self.fenetre_nommee(CONNEXION, 20, self.nom("echec-connexion"))
-        self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
-                            "le dialogue « Connexion » ne s'est pas peint")
-        self.remplir(x, y)
-        self.x.xdotool("key", "Return")
-        attendre(lambda: dialogue not in self.fenetres(), 20,
-                 lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
-        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU), 30,
-                            "« Utilisateurs du réseau » n'est pas disponible après la connexion")
+        self.se_connecter_au_controleur(gx, gy)
 
         # The server restarted: the login asked again, its buttons as they are.
         self.tuer()
@@ -158,7 +131,7 @@ class ConnexionPerdue(ScenarioPasAPas):
         dialogue, (x, y) = self.connexion_redemandee("redemarrage")
 
         # Filled in, the server killed under it: the dialog goes, the reason is said.
-        self.remplir(x, y)
+        self.remplir_connexion(x, y)
         self.capture(self.nom("rempli"))
         self.tuer()
         attendre(lambda: self.console_vivante("serveur tué sous le dialogue") or dialogue not in self.fenetres(), 30,

@@ -38,16 +38,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (LOGIN, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
+from ecran_x import (LOGIN, ONGLET_UTILISATEURS_DU_RESEAU, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
+                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
-# The account of the server's controller, which "Gestion des plannings" logs in to.
-COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
 
 # Places in the main window (from its top left corner) at 96 PPI, besides
 # the tiles and tabs ecran_x knows.
@@ -68,15 +66,13 @@ AILLEURS = (435, 172)
 # field "Première adresse IP du bloc", the button "Valider".
 PREMIERE_ADRESSE = (159, 92)
 VALIDER = (472, 237)
-# On "Gestion des plannings": the tab "Utilisateurs du réseau", the users
-# list's column of surnames; a place of the list below its rows (a click
-# there ends an in-place edit, validating it). In the dialog "Connexion",
-# from its top left corner: the button "Valider".
-ONGLET_UTILISATEURS_DU_RESEAU = 2
+# On "Gestion des plannings": the users list's column of surnames; a place
+# of the list below its rows (a click there ends an in-place edit,
+# validating it). In the dialog "Connexion", from its top left corner: the
+# button "Valider".
 COLONNE_NOM = 535
 SOUS_LES_LIGNES = (700, 600)
 VALIDER_CONNEXION = (338, 98)
-LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 # In "Utilisateurs du réseau": the page "Profils d'utilisation" and the name
 # of its profile "Enseignants" (the third row).
 PAGE_PROFILS = (525, 119)
@@ -102,16 +98,6 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
 
     def demarrer_serveur(self):
         self.serveur = self.demarrer_demonstration(SERVEUR, self.tube, self.port_controleur)
-
-    def etat_onglet(self, image, rang):
-        """Whether the tab's caption is drawn enabled (black; grey when the
-        strip is disabled) or the tab is the chosen one (white on blue)."""
-        gx, gy = self.g[:2]
-        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(image, x + 60, y - 16)
-        choisi = b > 100 and r < 60
-        return choisi or sum(noir(c) for c in legende) >= 80
 
     def onglet(self, rang, texte):
         gx, gy = self.g[:2]
@@ -222,12 +208,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.geometrie_dialogue = (x, y)
         self.capture_stable(self.nom(texte + "-connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
                             f"{texte} : le dialogue « Connexion » ne s'est pas peint")
-        # The login remembered from the last time may be there already, the
-        # focus then in the password: each field is clicked and replaced.
-        for champ, texte_champ in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
-            self.cliquer(x + champ[0], y + champ[1])
-            self.x.xdotool("key", "ctrl+a")
-            self.taper(texte_champ)
+        self.remplir_connexion(x, y)
         return dialogue
 
     def connecte_au_controleur(self, texte):

@@ -34,26 +34,21 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
+from ecran_x import (ONGLET_UTILISATEURS_DU_RESEAU, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
+                     TUILE_DEMONSTRATION, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tuile_pendant_un_appel.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
-
 # Places in the main window (from its top left corner) at 96 PPI, besides
-# those ecran_x knows: the tab "Utilisateurs du réseau" of "Gestion des
-# plannings", its page "Profils d'utilisation", the name of its profile
+# those ecran_x knows: the page "Profils d'utilisation" of "Utilisateurs du
+# réseau" (in "Gestion des plannings"), the name of its profile
 # "Enseignants" (third row) and, once it is chosen, the middle of the box of
 # its first right "Accéder aux plannings", which "Enseignants" does not hold.
-ONGLET_UTILISATEURS_DU_RESEAU = 2
 PAGE_PROFILS = (525, 119)
 PROFIL_ENSEIGNANTS = (402, 269)
 DROIT_PLANNINGS = (805, 200)
-# In the dialog "Connexion", from its top left corner: the two fields.
-LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 # On the wait form, from its top left corner: the button "Interrompre" and
 # the left end of its endless gauge.
 INTERROMPRE = (271, 82)
@@ -65,14 +60,6 @@ CONNEXION_DIRECTE = (374, 150)
 
 class TuileChoisiePendantUnAppel(ScenarioPasAPas):
     SORTIES = SORTIES
-
-    def etat_onglet(self, image, rang):
-        """The tab's caption drawn enabled (black), or the tab chosen (white on blue)."""
-        gx, gy = self.g[:2]
-        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(image, x + 60, y - 16)
-        return (b > 100 and r < 60) or sum(noir(c) for c in legende) >= 80
 
     def droit_coche(self, image):
         """The box of "Accéder aux plannings" shows its tick."""
@@ -97,21 +84,9 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
 
         # "Gestion des plannings" pointed at the server's controller, logged in.
         self.plannings_vers_le_controleur(fenetre, gx, gy, port_controleur, "plannings")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
-        self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
-                            "le dialogue « Connexion » ne s'est pas peint")
-        for champ, texte in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
-            self.cliquer(x + champ[0], y + champ[1])
-            self.x.xdotool("key", "ctrl+a")
-            self.taper(texte)
-        self.x.xdotool("key", "Return")
-        attendre(lambda: dialogue not in self.fenetres(), 20,
-                 lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
+        self.se_connecter_au_controleur(gx, gy)
 
         # "Utilisateurs du réseau" › "Profils d'utilisation", "Enseignants" chosen.
-        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU),
-                            30, "« Utilisateurs du réseau » n'est pas disponible après la connexion")
         self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + ONGLET_UTILISATEURS_DU_RESEAU * PAS_ONGLETS)
         self.capture_stable(self.nom("utilisateurs"), lambda i: len(self.lignes(i, gx, gy)) > 2, 30,
                             "la liste des utilisateurs ne s'est pas affichée")
