@@ -23,6 +23,11 @@ NV_ENUM(TypeEtatClientControleurTS, ECC_SuspendreRecherche, ECC_RechercheSuspend
         ECC_LoginSaisi, ECC_EnCoursDeLogin, ECC_Logue, ECC_EnEdition);
 static_assert(ECC_EnEdition == 13 && sizeof(TypeEtatClientControleurTS) == 1);
 
+// The states where the controller's login is asked or running.
+inline bool EstEtatDeLogin(TypeEtatClientControleurTS AEtat) {
+  return AEtat == ECC_EnCoursDeSaisieDuLogin || AEtat == ECC_LoginSaisi || AEtat == ECC_EnCoursDeLogin;
+}
+
 struct IAbonneChangementEtatMachineAEtatsClientControleurTS : IInterface {
   NV_IID("{6C1E0B5A-93D7-4F28-8A41-2B7D5E9C03F6}", IInterface);
   virtual void SurChangementEtat(TypeEtatClientControleurTS AAncien, TypeEtatClientControleurTS ANouveau) = 0;

@@ -155,9 +155,20 @@ void TMachineAEtatsClientControleurTS::SurConnexionEnCours(TEvenementChangementA
 void TMachineAEtatsClientControleurTS::SurConnecte(TEvenementConnexionServeur&) { ChangerEtat(ECC_ConnecteAuControleur); }
 
 void TMachineAEtatsClientControleurTS::SurDeconnecte(TEvenementDeconnexionServeur&) {
+  // Its login asked or running, its dialog about to close by itself: the
+  // person is told why, as of any other dialog of a lost server. (The user's
+  // own "Interrompre" suspends the search first: not said.)
+  const bool loginInterrompu = EstEtatDeLogin(FEtat);
   if (FEntite && FEntite->EstAffichee())
     if (RefPtr<IEcransClientControleur> ecrans = EcransClientControleur()) ecrans->FermerFenetresSurgissantes();
   if (FEtat != ECC_SuspendreRecherche) ChangerEtat(ECC_DeconnecteDuControleur);
+  if (loginInterrompu && FEntite) {
+    // Said once: not again as the network error that comes with it.
+    if (TModuleClientControleurTS* module = FEntite->Module()) module->SignalerLoginInterrompu();
+    FEntite->AjouterMessageServeur(Format(SLoginInterrompuParLaPerteDuControleur,
+                                          FClientTcp->AdresseDistant(), static_cast<int>(FClientTcp->GetPort())),
+                                   LoadResString(STitreLoginInterrompu));
+  }
 }
 
 void TMachineAEtatsClientControleurTS::AfficherDialogueConnexion(bool AVisible, bool ASaisieAutorisee) {

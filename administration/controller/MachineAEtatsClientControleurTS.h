@@ -52,6 +52,14 @@ NV_RESOURCESTRING(SServiceNonProposeParLePair,
                   u"La console a demandé au serveur %s (port TCP %d) un service qu'il ne propose pas (%s).\r\n"
                   u"Vérifiez que ce serveur est de la même version que la console.");
 
+// The controller lost while its login was asked or running: the dialog
+// closes on its own (a peer that goes cleanly raises no network error).
+NV_RESOURCESTRING(STitreLoginInterrompu, u"Connexion au contrôleur interrompue");
+NV_RESOURCESTRING(SLoginInterrompuParLaPerteDuControleur,
+                  u"Le contrôleur %s (port TCP %d) ne répond plus : la connexion n'a pas pu se faire, vous n'êtes "
+                  u"pas connecté.\r\nLa console le recontacte d'elle-même et vous redemandera votre identifiant et "
+                  u"votre mot de passe dès qu'il répondra.");
+
 // Runs the machine's idle step.
 class TServiceIdleClientLicenceAdminServeurTS : public TServiceNorvaneNonReentrant {
   NV_CLASSE(TServiceIdleClientLicenceAdminServeurTS, TServiceNorvaneNonReentrant);

@@ -103,6 +103,7 @@ TypeCompatibiliteApplications TModuleClientControleurTS::VerifierHoteServeur(TEn
 bool TModuleClientControleurTS::SurHoteServeurAccepte(TEnvoiHostServeur& AHote) {
   ChangerEtat(ECC_ConnexionPrete);
   FDerniereErreurSocket.clear();
+  FLoginInterrompuDit = false;
   FIdentServeurDonnees = AHote.FIdentServeurDonnees;
   return true;
 }
@@ -112,6 +113,9 @@ void TModuleClientControleurTS::SurFormatIncorrect(TEvenementMauvaisFormatEchang
 }
 
 void TModuleClientControleurTS::SurErreurSocket(TEvenementErreurSocketTCP& AEvenement) {
+  // A login the error cuts is said by the machine when the connection ends
+  // (before this error, or just after it): once, in its own words.
+  if (FLoginInterrompuDit || (FMachine && EstEtatDeLogin(FMachine->GetEtat()))) return;
   // The code is not shown; the client's disconnection event changes the state.
   const String phrase = Format(LoadResString(SErreurReseauSurvenue), {TexteErreurSocket(AEvenement.ErrorEvent)});
   const String cle = phrase + u"|" + (FClientTcp ? FClientTcp->AdresseDistant() + u":" + IntToStr(FClientTcp->GetPort())

@@ -81,6 +81,9 @@ class TModuleClientControleurTS : public TAvecInterfaces<TObjetInterfacable, IGe
   void SetGenreServeurAttendu(TypeGenreApplicationNorvane AGenre) override { FGenreServeurAttendu = AGenre; }
 
   void SetMachine(RefPtr<IMachineAEtatsClientControleurTS> AMachine) { FMachine = std::move(AMachine); }
+  // The machine said a login cut by the controller's going: the network
+  // errors of that connection are not said again, until a peer is accepted.
+  void SignalerLoginInterrompu() { FLoginInterrompuDit = true; }
   TypeGenreApplicationNorvane GenreServeurAttendu() const { return FGenreServeurAttendu; }
   uint32_t IdentServeurDonnees() const { return FIdentServeurDonnees; }
   // The receiver of the peer's disconnection notifications.
@@ -111,6 +114,7 @@ class TModuleClientControleurTS : public TAvecInterfaces<TObjetInterfacable, IGe
   THorloge FHorloge;
   int64_t FFinSuspension = 0;
   uint32_t FIdentServeurDonnees = 0;
+  bool FLoginInterrompuDit = false;
   TypeGenreApplicationNorvane FGenreServeurAttendu = GANV_Controleur;
   RefPtr<INotifCSDeconnexion> FReceptionDeconnexions;
   RefPtr<IGestionDeconnexionApplicatif> FGestionDeconnexion;

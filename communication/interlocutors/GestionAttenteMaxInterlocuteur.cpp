@@ -16,6 +16,27 @@ struct TEchangeDuThread {
 };
 thread_local std::vector<TEchangeDuThread> t_echanges;
 
+// Interrupts, innermost first, the exchanges of this thread from `debut` up
+// that are not interrupted yet and whose manager `garder` refuses. Taken
+// out first: answering may add or remove exchanges, and each manager may go
+// once its exchange has left.
+template <class TGarder>
+void AbandonnerEchangesDuThread(std::vector<TEchangeDuThread>::iterator debut, TGarder garder, const String& message) {
+  struct TAbandon {
+    RefPtr<TGestionAttenteMaxInterlocuteur> Gestion;
+    IInterlocuteur* Interlocuteur;
+    int32_t IdEchange;
+  };
+  std::vector<TAbandon> abandons;
+  for (auto dessus = t_echanges.rbegin(); dessus.base() != debut; ++dessus) {
+    if (dessus->Interrompu || garder(*dessus)) continue;
+    dessus->Interrompu = true;
+    abandons.push_back(
+        {RefPtr<TGestionAttenteMaxInterlocuteur>(dessus->Gestion), dessus->Interlocuteur, dessus->IdEchange});
+  }
+  for (const TAbandon& a : abandons) a.Gestion->InterrompreEchange(a.Interlocuteur, a.IdEchange, message);
+}
+
 }  // namespace
 
 TInfoEchangeInterlocuteur::TInfoEchangeInterlocuteur(RefPtr<IInterlocuteur> interlocuteur, const GUID& source,
@@ -109,22 +130,17 @@ void TGestionAttenteMaxInterlocuteur::AbandonnerAuDessus(IInterlocuteur* interlo
   });
   if (it == t_echanges.end()) return;
   it->Interrompu = true;
-  // Taken out first, the innermost first: answering may add or remove
-  // exchanges, and each manager may go once its exchange has left.
-  struct TAbandon {
-    RefPtr<TGestionAttenteMaxInterlocuteur> Gestion;
-    IInterlocuteur* Interlocuteur;
-    int32_t IdEchange;
-  };
-  std::vector<TAbandon> abandons;
-  for (auto dessus = t_echanges.rbegin(); dessus.base() != it + 1; ++dessus) {
-    // This manager's own exchanges keep their own terms.
-    if (dessus->Interrompu || dessus->Gestion == this) continue;
-    dessus->Interrompu = true;
-    abandons.push_back(
-        {RefPtr<TGestionAttenteMaxInterlocuteur>(dessus->Gestion), dessus->Interlocuteur, dessus->IdEchange});
-  }
-  for (const TAbandon& a : abandons) a.Gestion->InterrompreEchange(a.Interlocuteur, a.IdEchange, message);
+  // This manager's own exchanges keep their own terms.
+  AbandonnerEchangesDuThread(
+      it + 1, [this](const TEchangeDuThread& e) { return e.Gestion == this; }, message);
+}
+
+void TGestionAttenteMaxInterlocuteur::InterrompreAttentesDuThread(const String& message) {
+  if (FInterruptionEnCours) return;
+  Interrompre(message);
+  // Looked up again: answering may have changed the thread's list.
+  AbandonnerEchangesDuThread(
+      t_echanges.begin(), [this](const TEchangeDuThread& e) { return e.Gestion == this; }, message);
 }
 
 void TGestionAttenteMaxInterlocuteur::ActiverService() {

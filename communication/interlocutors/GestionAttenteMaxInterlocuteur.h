@@ -26,6 +26,13 @@
 // left, no exchange of its thread can join through another manager
 // ("Interruption en cours.").
 //
+// The person's interruption (`InterrompreAttentesDuThread`, the wait form's
+// "Interrompre") ends every wait of the thread, those below this manager's
+// exchanges too: the call that waited below a nested one (another server's,
+// through another manager, with a limit of its own or none) would otherwise
+// keep the person waiting after they asked to stop, the screens they chose
+// meanwhile blank until it returns.
+//
 // Guarantees: while an interruption of every exchange is in progress no
 // exchange can join ("Interruption en cours."); that interruption ends when
 // the list is empty again. No lock: one thread, that of the interlocutors.
@@ -105,6 +112,10 @@ class TGestionAttenteMaxInterlocuteur : public TAvecInterfaces<TObjetInterfacabl
   // Interrupts every followed exchange (a snapshot of the list, in order);
   // ignored while an interruption is in progress.
   void Interrompre(const String& message);
+  // Interrupts every followed exchange, as `Interrompre`, then every other
+  // manager's exchange of this thread still waiting below them, innermost
+  // first; ignored while an interruption is in progress.
+  void InterrompreAttentesDuThread(const String& message);
   // Interrupts one followed exchange (the interlocutor compared by reference)
   // without refusing new ones; false when it is not followed or was already
   // interrupted.

@@ -38,7 +38,8 @@ void TPatienceInterlocuteur::VerifierEchanges() {
   if (!FProgression || NombreEchanges() == 0) return;
   RefPtr<IProgression> progression = FProgression;
   if (progression->EstInterrompue()) {
-    Interrompre(LoadResString(SAppelInterrompuParUtilisateur));
+    // The person stops waiting: the calls below this one end too.
+    InterrompreAttentesDuThread(LoadResString(SAppelInterrompuParUtilisateur));
     return;
   }
   if (!progression->EstAffichee() && Maintenant() > FEcheance && PeutAfficher()) progression->Afficher();

@@ -4,7 +4,8 @@
 // when the call is still pending 3 seconds later, with the endless gauge
 // and, when made with interruption, the "&Interrompre" button, whose press
 // ends every pending call with "Appel interrompu sur demande de
-// l'utilisateur". When the last call ends, the form (or its pending
+// l'utilisateur", those of the thread waiting below them through other
+// managers too (the person stops waiting, not one call). When the last call ends, the form (or its pending
 // creation) goes and the windows are enabled again.
 //
 // The checks run at the idle passes of the main loop while calls are pending

@@ -334,6 +334,9 @@ def cadre_editeur(c):
     """A pixel of the frame of a list's in-place editor."""
     return all(abs(a - b) <= 3 for a, b in zip(c, CADRE_EDITEUR))
 
+# The rank of "Utilisateurs du réseau" among the tabs of "Gestion des plannings".
+ONGLET_UTILISATEURS_DU_RESEAU = 2
+
 
 def noir(c):
     """A pixel of an enabled caption: black."""
@@ -852,6 +855,11 @@ def port_libre():
 
 # The demonstration server's own account, which its login takes.
 COMPTE_DEMONSTRATION, MOT_DE_PASSE_DEMONSTRATION = "demo", "demonstration"
+# The account of its controller, which "Gestion des plannings" logs in to,
+# and the two fields of that login's dialog "Connexion", from its top left
+# corner.
+COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
+LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 
 
 class ScenarioPasAPas(ScenarioSurEcranX):
@@ -948,6 +956,30 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         """Whether "Autoriser l'administration à distance" shows its tick."""
         x, y = self.g[0] + AUTORISER[0], self.g[1] + AUTORISER[1]
         return sum(noir(pixel(image, xx, yy)) for xx in range(x - 3, x + 4) for yy in range(y - 3, y + 4)) >= 5
+
+    def remplir_connexion(self, x, y):
+        """The controller's account typed in the dialog "Connexion" at (x,
+        y): each field clicked and replaced (the login remembered from the
+        last time may be there already)."""
+        for champ, texte in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
+            self.cliquer(x + champ[0], y + champ[1])
+            self.x.xdotool("key", "ctrl+a")
+            self.taper(texte)
+
+    def se_connecter_au_controleur(self, gx, gy):
+        """"Se connecter", the dialog "Connexion" filled in and validated
+        (Return) as a person does: the dialog gone, "Utilisateurs du
+        réseau" available."""
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
+        self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
+                            "le dialogue « Connexion » ne s'est pas peint")
+        self.remplir_connexion(x, y)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: dialogue not in self.fenetres(), 20,
+                 lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
+        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU), 30,
+                            "« Utilisateurs du réseau » n'est pas disponible après la connexion")
 
     def formes_d_attente(self):
         """The console's windows without title: the wait forms."""

@@ -38,17 +38,15 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (AJOUTER_BLOC_IP, AUTORISER, LOGIN, PORT_ADMINISTRATION, PREMIER_BLOC_IP,  # noqa: E402
-                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir, pixel,
-                     port_libre)
+from ecran_x import (AJOUTER_BLOC_IP, AUTORISER, LOGIN, ONGLET_UTILISATEURS_DU_RESEAU, PORT_ADMINISTRATION,  # noqa: E402
+                     PREMIER_BLOC_IP, TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir,
+                     pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
-# The account of the server's controller, which "Gestion des plannings" logs in to.
-COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
 
 # Places in the main window (from its top left corner) at 96 PPI, besides
 # the tiles, tabs and the page "Administration à distance" ecran_x knows
@@ -60,15 +58,13 @@ AILLEURS = (435, 172)
 # field "Première adresse IP du bloc", the button "Valider".
 PREMIERE_ADRESSE = (159, 92)
 VALIDER = (472, 237)
-# On "Gestion des plannings": the tab "Utilisateurs du réseau", the users
-# list's column of surnames; a place of the list below its rows (a click
-# there ends an in-place edit, validating it). In the dialog "Connexion",
-# from its top left corner: the button "Valider".
-ONGLET_UTILISATEURS_DU_RESEAU = 2
+# On "Gestion des plannings": the users list's column of surnames; a place
+# of the list below its rows (a click there ends an in-place edit,
+# validating it). In the dialog "Connexion", from its top left corner: the
+# button "Valider".
 COLONNE_NOM = 535
 SOUS_LES_LIGNES = (700, 600)
 VALIDER_CONNEXION = (338, 98)
-LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 # In "Utilisateurs du réseau": the page "Profils d'utilisation" and the name
 # of its profile "Enseignants" (the third row).
 PAGE_PROFILS = (525, 119)
@@ -87,6 +83,8 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.tube = f"norvane-demonstration-perdu-{os.getpid()}"
         self.port_controleur = port_libre()
         self.serveur = None
+        # The case's "Connexion" dialog was open when the server went.
+        self.login_ouvert = False
 
     # ---- What is shared by the cases.
 
@@ -133,8 +131,10 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         controller ("Une erreur réseau est survenue (...)" and "Vérifiez les
         paramètres de communication et l'état des applications.": two lines
         of plain text at the top of the box, no heading; a raw error came
-        under the heading "Modification impossible !", its text lower),
-        closed as a person does (Return: "Fermer"). The ids of those closed."""
+        under the heading "Modification impossible !", its text lower), and,
+        in the cases of the "Connexion" dialog, the one that says the login
+        was dropped (a heading, lines under it), closed as a person does
+        (Return: "Fermer"). The ids of those closed."""
         fermees = set()
         for fenetre in self.x.fenetres("--name", "^Information - "):
             try:
@@ -148,7 +148,12 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                            for xx in range(x + 12, x + min(largeur - 12, 330), 2))
 
             deuxieme_ligne, plus_bas = encre(64, 75), encre(80, 91)
-            if not (deuxieme_ligne > 20 and plus_bas == 0):
+            if self.login_ouvert and encre(46, 62) > 20 and plus_bas > 20:
+                # The login dropped by the server's going, said under its
+                # heading ("Connexion au contrôleur interrompue"):
+                # test_console_connexion_perdue.py checks it.
+                self.login_ouvert = False
+            elif not (deuxieme_ligne > 20 and plus_bas == 0):
                 continue
             self.capture(self.nom(texte + "-erreur-reseau"))
             self.x.xdotool("key", "Return")
@@ -189,12 +194,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         self.geometrie_dialogue = (x, y)
         self.capture_stable(self.nom(texte + "-connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
                             f"{texte} : le dialogue « Connexion » ne s'est pas peint")
-        # The login remembered from the last time may be there already, the
-        # focus then in the password: each field is clicked and replaced.
-        for champ, texte_champ in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
-            self.cliquer(x + champ[0], y + champ[1])
-            self.x.xdotool("key", "ctrl+a")
-            self.taper(texte_champ)
+        self.remplir_connexion(x, y)
         return dialogue
 
     def connecte_au_controleur(self, texte):
@@ -287,7 +287,9 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
 
     def connexion(self, texte):
         """"Se connecter": the dialog "Connexion", the controller's account typed."""
-        return self.dialogue_connexion(texte)
+        dialogue = self.dialogue_connexion(texte)
+        self.login_ouvert = True
+        return dialogue
 
     def utilisateurs(self, texte):
         """Logged in to the controller, "Utilisateurs du réseau" shown: the
@@ -506,6 +508,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
             with self.subTest(texte):
                 if rang:
                     self.plannings_revenu(texte)
+                self.login_ouvert = False
                 try:
                     dialogue = ouvrir(self, texte)
                     self.capture(self.nom(texte + "-ouvert"))

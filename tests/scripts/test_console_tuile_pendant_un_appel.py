@@ -15,11 +15,14 @@ démonstration", then "Interrompre" on the wait form, once each.
 The page of the rights list that was clicked goes with the tile it belonged
 to while its call still waits under it: the console must keep it until
 that call has returned (it crashed there, the page freed under its list's
-click). When the call ends (its maximum wait), the console is alive and says
-that the right could not be recorded ("Modification impossible !", the
-maximum wait exceeded); the server answers again (SIGCONT), the message is
-closed (Return), and the tile "Serveur de démonstration" is the chosen one,
-its page "Paramètres de connexion" shown.
+click). "Interrompre" ends the whole wait, not only the tile's call: the
+right's call below it ends at once too, the server still silent, and the
+console says that the right could not be recorded ("Modification
+impossible !", the reason read "Appel interrompu sur demande de
+l'utilisateur", not the maximum wait's "La durée d'exécution maximale est
+dépassée." of a call that went on waiting). The server answers again then
+(SIGCONT), the message is closed (Return), and the tile "Serveur de
+démonstration" is the chosen one, its page "Paramètres de connexion" shown.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
@@ -31,26 +34,21 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
+from ecran_x import (ONGLET_UTILISATEURS_DU_RESEAU, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
+                     TUILE_DEMONSTRATION, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tuile_pendant_un_appel.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-COMPTE_CONTROLEUR, MOT_DE_PASSE_CONTROLEUR = "gestionnaire", "secret"
-
 # Places in the main window (from its top left corner) at 96 PPI, besides
-# those ecran_x knows: the tab "Utilisateurs du réseau" of "Gestion des
-# plannings", its page "Profils d'utilisation", the name of its profile
+# those ecran_x knows: the page "Profils d'utilisation" of "Utilisateurs du
+# réseau" (in "Gestion des plannings"), the name of its profile
 # "Enseignants" (third row) and, once it is chosen, the middle of the box of
 # its first right "Accéder aux plannings", which "Enseignants" does not hold.
-ONGLET_UTILISATEURS_DU_RESEAU = 2
 PAGE_PROFILS = (525, 119)
 PROFIL_ENSEIGNANTS = (402, 269)
 DROIT_PLANNINGS = (805, 200)
-# In the dialog "Connexion", from its top left corner: the two fields.
-LOGIN_CONNEXION, MOT_DE_PASSE_CONNEXION = (269, 25), (269, 56)
 # On the wait form, from its top left corner: the button "Interrompre" and
 # the left end of its endless gauge.
 INTERROMPRE = (271, 82)
@@ -58,21 +56,10 @@ GAUGE = (120, 43)
 # On the page "Paramètres de connexion" of "Serveur de démonstration": the
 # start of its caption "Connexion directe au serveur".
 CONNEXION_DIRECTE = (374, 150)
-# The calls' maximum wait (seconds; the option Interlocuteur.DelaiAttenteMax),
-# after which the right's call returns at the latest.
-ATTENTE_MAX = 30
 
 
 class TuileChoisiePendantUnAppel(ScenarioPasAPas):
     SORTIES = SORTIES
-
-    def etat_onglet(self, image, rang):
-        """The tab's caption drawn enabled (black), or the tab chosen (white on blue)."""
-        gx, gy = self.g[:2]
-        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(image, x + 60, y - 16)
-        return (b > 100 and r < 60) or sum(noir(c) for c in legende) >= 80
 
     def droit_coche(self, image):
         """The box of "Accéder aux plannings" shows its tick."""
@@ -97,21 +84,9 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
 
         # "Gestion des plannings" pointed at the server's controller, logged in.
         self.plannings_vers_le_controleur(fenetre, gx, gy, port_controleur, "plannings")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        dialogue, (x, y, _, _) = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
-        self.capture_stable(self.nom("connexion"), lambda i: clair(pixel(i, x + 250, y + 20)), 20,
-                            "le dialogue « Connexion » ne s'est pas peint")
-        for champ, texte in ((LOGIN_CONNEXION, COMPTE_CONTROLEUR), (MOT_DE_PASSE_CONNEXION, MOT_DE_PASSE_CONTROLEUR)):
-            self.cliquer(x + champ[0], y + champ[1])
-            self.x.xdotool("key", "ctrl+a")
-            self.taper(texte)
-        self.x.xdotool("key", "Return")
-        attendre(lambda: dialogue not in self.fenetres(), 20,
-                 lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
+        self.se_connecter_au_controleur(gx, gy)
 
         # "Utilisateurs du réseau" › "Profils d'utilisation", "Enseignants" chosen.
-        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU),
-                            30, "« Utilisateurs du réseau » n'est pas disponible après la connexion")
         self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + ONGLET_UTILISATEURS_DU_RESEAU * PAS_ONGLETS)
         self.capture_stable(self.nom("utilisateurs"), lambda i: len(self.lignes(i, gx, gy)) > 2, 30,
                             "la liste des utilisateurs ne s'est pas affichée")
@@ -148,13 +123,15 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
         self.capture(self.nom("interrompu"))
         self.console_vivante("après « Interrompre »")
 
-        # The right's call returns at its maximum wait: the person is told.
-        # The server answers again then, the calls made meanwhile end.
-        fenetre_info = attendre(lambda: self.console_vivante("pendant l'appel") or
-                                self.x.fenetres("--name", "^Information - "), ATTENTE_MAX + 20,
+        # The right's call below ends with the interruption, the server
+        # still silent: the person is told at once, not at its maximum wait.
+        fenetre_info = attendre(lambda: self.console_vivante("après « Interrompre »") or
+                                self.x.fenetres("--name", "^Information - "), 20,
                                 lambda: f"l'échec de l'appel n'est pas dit ({self.noms_des_fenetres()}, "
                                         f"{self.echec('pas-dit')()})")[-1]
         self.capture(self.nom("appel-termine"))
+        # The server answers again then (the reason is said already): the
+        # calls the console makes meanwhile end, no wait form comes over it.
         serveur.send_signal(signal.SIGCONT)
         attendre(lambda: self.console_vivante("après l'appel") or not self.formes_d_attente(), 20,
                  lambda: f"une fiche d'attente reste ({self.echec('attente-restee')()})")
@@ -162,16 +139,21 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
 
         def refus_dit(image):
             # The heading "Modification impossible !" in black, one short
-            # line of text under it (the reason, "La durée d'exécution
-            # maximale est dépassée.").
+            # line of text under it: the reason.
             titre = sum(noir(pixel(image, xx, yy)) for yy in range(by + 46, by + 62)
                         for xx in range(bx + 12, bx + min(blargeur - 12, 330), 2))
             encrees = [xx for xx in range(bx + 12, bx + blargeur - 12) for yy in range(by + 80, by + 91)
                        if noir(pixel(image, xx, yy))]
             return titre > 20 and encrees and max(encrees) - bx < 300
 
-        self.capture_stable(self.nom("modification-impossible"), refus_dit, 20,
-                            "le message « Modification impossible ! » ne s'est pas peint")
+        image, chemin = self.capture_stable(self.nom("modification-impossible"), refus_dit, 20,
+                                            "le message « Modification impossible ! » ne s'est pas peint")
+        premier_mot = self.premier_mot(image, bx + 12, bx + blargeur - 12, by + 80, by + 91)
+        # "Appel" (interrupted) is some 30 pixels wide, "La" (the maximum
+        # wait) some 11.
+        if premier_mot < 20:
+            self.fail(f"la raison dite n'est pas l'interruption (premier mot de {premier_mot} pixels : "
+                      f"l'appel a attendu sa durée maximale ; capture : {chemin})")
         self.x.xdotool("key", "Return")
         attendre(lambda: fenetre_info not in self.fenetres(), 10,
                  lambda: f"le message ne s'est pas fermé ({self.echec('message-reste')()})")
@@ -187,6 +169,19 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
         self.capture_stable(self.nom("page-de-la-tuile"), page_de_la_tuile, 20,
                             "la tuile « Serveur de démonstration » ne montre pas sa page")
         self.console_vivante("à la fin")
+
+    @staticmethod
+    def premier_mot(image, x0, x1, y0, y1):
+        """The width of the first word of a line of text: from its first
+        inked column to the first gap of three clear columns."""
+        colonnes = [any(noir(pixel(image, xx, yy)) for yy in range(y0, y1)) for xx in range(x0, x1)]
+        if True not in colonnes:
+            return 0
+        debut = colonnes.index(True)
+        fin = debut
+        while fin < len(colonnes) and any(colonnes[fin:fin + 3]):
+            fin += 1
+        return fin - debut
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

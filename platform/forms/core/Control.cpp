@@ -653,7 +653,8 @@ void TControl::SendCancelMode(TControl* sender) {
 // ---- Painting
 
 void TControl::Invalidate() {
-  if (parent_ && Showing()) parent_->InvalidateRect(BoundsRect(), !controlStyle_.Contains(csOpaque));
+  // A hidden parent keeps it for its next showing (TWinControl::InvalidateRect).
+  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect(), !controlStyle_.Contains(csOpaque));
 }
 void TControl::Update() {
   if (parent_) parent_->Update();

@@ -516,9 +516,12 @@ void TWinControl::SetParentDoubleBuffered(bool v) {
 void TWinControl::Invalidate() { Perform(CM_INVALIDATE); }
 
 void TWinControl::InvalidateRect(const TRect& r, bool erase) {
-  if (!handle_ || !Showing() || r.IsEmpty()) return;
+  if (!handle_ || r.IsEmpty()) return;
+  // Kept while hidden too: the window's retained surface shows again as it
+  // was left, so what changed meanwhile (a button enabled again) is painted
+  // when it shows, not left drawn in its old state.
   qt::InvalidateWidget(widget_, r, erase);
-  if (qt::WidgetNeedsPaint(widget_)) QueuePaint(this);
+  if (Showing() && qt::WidgetNeedsPaint(widget_)) QueuePaint(this);
 }
 
 void TWinControl::ValidateRect(const TRect* r) {

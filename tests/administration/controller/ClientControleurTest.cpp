@@ -6,6 +6,8 @@
 // as the controller on a loopback port: found, connected, and lost again
 // when it dies.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -813,6 +815,69 @@ TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
 }  // namespace
 
 namespace {
+
+// Work of the test at each idle pass, those of a call's wait included.
+class TPendantLesAttentes : public TServiceNorvaneNonReentrant {
+ public:
+  explicit TPendantLesAttentes(std::function<void()> AAction) : FAction(std::move(AAction)) {}
+  bool Executer() override {
+    FAction();
+    return true;
+  }
+
+ private:
+  std::function<void()> FAction;
+};
+
+// The controller killed while its login is asked (its dialog up), or while
+// the login typed waits for its answer (the server stopped, then killed
+// under the call): the dialog closes by itself, and the person reads why,
+// once, with the controller's address; the console looks for it again on
+// its own.
+class ClientControleurPerduPendantLeLogin : public ClientControleur {
+ protected:
+  void Verifier(bool envoye) {
+    nvtest::TServeurEssaiAdministration serveur({"--port-tcp", "0", "--compte-controleur", "jdupont:Mot de passe 1"});
+    ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+    TEntitePossedee<TEntiteRacine> entite = CreerAfficheeVersControleur(serveur.PortTcp());
+    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
+    ASSERT_TRUE(EcransControleur->Dialogue);
+    ASSERT_TRUE(EcransControleur->Dialogue->Visible);
+    EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{});
+    bool tue = false;
+    auto tuer = [&] {
+      if (tue) return;
+      tue = true;
+      ::kill(serveur.Pid(), SIGKILL);
+    };
+    RefPtr<TPendantLesAttentes> pendant = New<TPendantLesAttentes>([&] {
+      if (envoye && entite->Machine()->GetEtat() == ECC_EnCoursDeLogin) tuer();
+    });
+    pendant->SetActif(true);
+    TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(pendant.get()), dsiIdle, psiIndifferent, true);
+    if (envoye) {
+      ::kill(serveur.Pid(), SIGSTOP);
+      EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"jdupont"),
+                                               TypeMotDePasseChiffre::Create(u"Mot de passe 1"));
+    } else {
+      tuer();
+    }
+    EXPECT_TRUE(AttendreEtat(entite.get(), ECC_ControleurTrouveOuDeconnecteDuServeur)) << Journal->Decrire();
+    TServicesApplication::Enlever(pendant.get());
+    EXPECT_TRUE(tue);
+    EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+    EXPECT_EQ(MessagesServeur(entite.get()),
+              std::vector<std::string>{"Connexion au contrôleur interrompue|Le contrôleur 127.0.0.1 (port TCP " +
+                                       std::to_string(serveur.PortTcp()) +
+                                       ") ne répond plus : la connexion n'a pas pu se faire, vous n'êtes pas "
+                                       "connecté.\r\nLa console le recontacte d'elle-même et vous redemandera "
+                                       "votre identifiant et votre mot de passe dès qu'il répondra."});
+    EXPECT_TRUE(entite->InformationsMachine()->EstRechercheActive());
+  }
+};
+
+TEST_F(ClientControleurPerduPendantLeLogin, SousLeDialogue) { Verifier(false); }
+TEST_F(ClientControleurPerduPendantLeLogin, SousLAppelDuLogin) { Verifier(true); }
 
 // The settings file of a secondary server prepared without a logged-in user:
 // its labels, and, for a web service asked for it, the controller's address

@@ -6,6 +6,7 @@
 
 #include "application/services/I_UtilitairesFiches.h"
 #include "application/services/ServiceNorvaneActualisation.h"
+#include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/system/ServicesApplication.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 
@@ -157,4 +158,46 @@ TEST_F(ServiceNorvaneActualisation, StoppingReleasesTheSubscribersAndUnregisters
   EXPECT_EQ(journal, "z");
   TServicesApplication::Invoquer(dsiIdle);
   EXPECT_EQ(journal, "z");
+}
+
+namespace {
+
+// A refresh service that says when it is destroyed.
+class TActualisationObservee : public TServiceNorvaneActualisation {
+ public:
+  TActualisationObservee(bool* ADetruit, TypeHorlogeMs AHorloge)
+      : TServiceNorvaneActualisation(10, std::move(AHorloge)), FDetruit(ADetruit) {}
+  ~TActualisationObservee() override { *FDetruit = true; }
+
+ private:
+  bool* FDetruit;
+};
+
+}  // namespace
+
+// A pass ended by an abandoned call (the person's "Interrompre") leaves
+// nothing holding the service: freed after the pass, or from inside it
+// (then once the pass is over), as its owners free it.
+TEST_F(ServiceNorvaneActualisation, APassEndedByAnInterruptionLetsTheServiceBeFreed) {
+  for (const bool dedans : {false, true}) {
+    SCOPED_TRACE(dedans ? "libéré pendant la passe" : "libéré après la passe");
+    bool detruit = false;
+    TActualisationObservee* observe = NewObject<TActualisationObservee>(&detruit, [this] { return maintenant; });
+    journal.clear();
+    observe->Ajouter(A(New<Objet>(&journal, 'i',
+                                  [&] {
+                                    if (dedans) observe->ArreterEtLiberer();
+                                    throw EInterruptionAttenteReponse(u"Appel interrompu sur demande de l'utilisateur");
+                                  })),
+                     true);
+    observe->Ajouter(A(New<Objet>(&journal, 'n')), true);
+    observe->Ajouter(A(New<Objet>(&journal, 'p')), false);
+    observe->SetActif(true);
+    TServicesApplication::Invoquer(dsiIdle);
+    EXPECT_EQ(journal, "i");  // the whole pass ended
+    EXPECT_EQ(detruit, dedans);
+    if (!dedans) observe->ArreterEtLiberer();
+    EXPECT_TRUE(detruit);
+    EXPECT_FALSE(TServicesApplication::Enlever(observe));
+  }
 }

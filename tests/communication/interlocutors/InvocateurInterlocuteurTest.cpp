@@ -159,6 +159,81 @@ TEST_F(InvocateurInterlocuteurTest, InterrompreDeuxAppelsEnAttenteEtRefuserAvant
   EXPECT_EQ(Appeler({4}), TBytes{8});
 }
 
+// Three nested calls of one thread through three managers: the fixture's
+// below, the person's wait in the middle, a third manager's above. The
+// person's interruption (of the middle one) ends all three with its
+// message, the one below too; a time-out's (`Interrompre`) leaves the call
+// below waiting. Afterwards each manager takes calls again.
+TEST_F(InvocateurInterlocuteurTest, LInterruptionDeLaPersonneFinitAussiLesAppelsEnDessous) {
+  struct TCas {
+    const char* Nom;
+    bool Personne;  // InterrompreAttentesDuThread, else Interrompre
+    bool DessousInterrompu;
+  };
+  for (const TCas& cas : {TCas{"la personne", true, true}, TCas{"une échéance", false, false}}) {
+    SCOPED_TRACE(cas.Nom);
+    RefPtr<TAttenteMaxTest> milieu = New<TAttenteMaxTest>(), dessus = New<TAttenteMaxTest>();
+    auto invocateurDe = [&](TAttenteMaxTest* gestion) {
+      return New<TInvocateurServiceInterlocuteur>(RefPtr<IInterlocuteur>(interlocuteur.get()), 32, cible,
+                                                 RefPtr<IAttente>(attente.get()),
+                                                 RefPtr<IGestionAttenteMaxInterlocuteur>(gestion));
+    };
+    auto appelerPar = [&](TInvocateurServiceInterlocuteur* par, String& message) {
+      TBytes resultat, parametres{1};
+      try {
+        par->Invoquer(resultat, KGuidService, 3, parametres, 0, false);
+        message = u"(réponse)";
+      } catch (const Exception& e) {
+        message = e.Message();
+      }
+    };
+    RefPtr<TInvocateurServiceInterlocuteur> parMilieu = invocateurDe(milieu.get()), parDessus = invocateurDe(dessus.get());
+    interlocuteur->Muet = true;
+    String messageMilieu, messageDessus;
+    int etape = 0;
+    attente->Pendant = [&] {
+      if (etape == 0) {
+        etape = 1;
+        appelerPar(parMilieu.get(), messageMilieu);
+      } else if (etape == 1) {
+        etape = 2;
+        appelerPar(parDessus.get(), messageDessus);
+      } else if (etape == 2) {
+        etape = 3;
+        ASSERT_EQ(attenteMax->NombreEchanges() + milieu->NombreEchanges() + dessus->NombreEchanges(), 3u);
+        if (cas.Personne)
+          milieu->InterrompreAttentesDuThread(u"Arrêt demandé");
+        else
+          milieu->Interrompre(u"Arrêt demandé");
+      } else if (etape == 3 && !cas.DessousInterrompu && milieu->NombreEchanges() == 0) {
+        // The call below still waits once the two above have left: its
+        // own manager ends it.
+        etape = 4;
+        attenteMax->Interrompre(u"Fin du dessous");
+      }
+    };
+    interlocuteur->Serveur = [](const TRequeteEnvoyee&) { return TBytes{7}; };
+    String messageDessous;
+    appelerPar(invocateur.get(), messageDessous);
+    attente->Pendant = nullptr;
+    EXPECT_EQ(messageDessus, u"Arrêt demandé");
+    EXPECT_EQ(messageMilieu, u"Arrêt demandé");
+    EXPECT_EQ(messageDessous, cas.DessousInterrompu ? u"Arrêt demandé" : u"Fin du dessous");
+    for (TAttenteMaxTest* gestion : {attenteMax.get(), milieu.get(), dessus.get()}) {
+      EXPECT_EQ(gestion->NombreEchanges(), 0u);
+      EXPECT_FALSE(gestion->InterruptionEnCours());
+    }
+    interlocuteur->Muet = false;
+    interlocuteur->PomperTout();
+    interlocuteur->Serveur = [](const TRequeteEnvoyee&) { return TBytes{8}; };
+    for (TInvocateurServiceInterlocuteur* par : {invocateur.get(), parMilieu.get(), parDessus.get()}) {
+      String apres;
+      appelerPar(par, apres);
+      EXPECT_EQ(apres, u"(réponse)");
+    }
+  }
+}
+
 TEST_F(InvocateurInterlocuteurTest, LaFinDeLApplicationAbandonneLAttenteSaufAvecLeDrapeauNonInterruptible) {
   interlocuteur->Serveur = [](const TRequeteEnvoyee&) { return TBytes{5}; };
   attente->Terminaison = true;

@@ -442,6 +442,64 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
 }
 
+// A call to a peer that does not answer, through a manager without limit
+// (another server's calls, as "Gestion des plannings" makes them), and,
+// from the loop of its wait (another tile chosen meanwhile), a call to a
+// second silent peer waited on with the wait form. "Interrompre" pressed
+// once ends both: the person stops waiting, the call below too.
+TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGestionnaire) {
+  TServantLent servantA, servantB;
+  ASSERT_TRUE(servantA.Pret);
+  ASSERT_TRUE(servantB.Pret);
+  RefPtr<TTimeoutInterlocuteur> sansLimite = New<TTimeoutInterlocuteur>(0);
+  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
+  RefPtr<IServiceLentEssai> distantA, distantB;
+  auto clientA = Connecter(servantA, sansLimite.get(), distantA);
+  auto clientB = Connecter(servantB, patience.get(), distantB);
+  ASSERT_TRUE(distantA);
+  ASSERT_TRUE(distantB);
+
+  bool imbrique = false;
+  int clics = 0;
+  std::chrono::steady_clock::time_point affichage;
+  String messageImbrique = u"(pas de réponse)";
+  pendantAppel = [&] {
+    if (TNVMerePatience* fiche = FichePatienceVisible(); fiche && clics == 0) {
+      const auto maintenant = std::chrono::steady_clock::now();
+      if (affichage == std::chrono::steady_clock::time_point{}) affichage = maintenant;
+      if (maintenant - affichage < std::chrono::milliseconds(500)) return;
+      ++clics;
+      essai_forms::Cliquer(fiche->FBoutonInterrompre, 10, 10);
+      return;
+    }
+    if (imbrique || sansLimite->NombreEchanges() == 0) return;
+    imbrique = true;
+    try {
+      distantB->Patienter(kSansReponseMs);
+    } catch (const Exception& e) {
+      messageImbrique = e.Message();
+    }
+  };
+  String message = u"(pas de réponse)";
+  try {
+    distantA->Patienter(kSansReponseMs);
+    ADD_FAILURE() << "l'appel du dessous a attendu la réponse de son serveur";
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  pendantAppel = nullptr;
+  EXPECT_TRUE(imbrique);
+  EXPECT_EQ(clics, 1);
+  EXPECT_EQ(messageImbrique, u"Appel interrompu sur demande de l'utilisateur");
+  EXPECT_EQ(message, u"Appel interrompu sur demande de l'utilisateur");
+  EXPECT_EQ(sansLimite->NombreEchanges(), 0u);
+  EXPECT_EQ(patience->NombreEchanges(), 0u);
+  EXPECT_FALSE(sansLimite->InterruptionEnCours());
+  EXPECT_FALSE(patience->InterruptionEnCours());
+  EXPECT_EQ(NombreFichesPatience(), 0);
+  EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
+}
+
 // A refresh pass of two screens of one server that does not answer: the
 // first one's call shows the wait form, "Interrompre" is pressed once; the
 // pass ends there, the second screen does not call (it would wait on the
@@ -472,7 +530,9 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitLaPasseDActualisation) {
     ++appels;
     distant->Patienter(kSansReponseMs);
   });
-  TServiceNorvaneActualisation* actualisation = new TServiceNorvaneActualisation(3600);
+  // Made as its owners make it (NewObject marks it constructed, without
+  // which ArreterEtLiberer never frees it).
+  TServiceNorvaneActualisation* actualisation = NewObject<TServiceNorvaneActualisation>(3600);
   actualisation->Ajouter(RefPtr<IActualisable>(premier.get()), true);
   actualisation->Ajouter(RefPtr<IActualisable>(second.get()), true);
 

@@ -394,3 +394,52 @@ TEST(EcransClientControleur, LeDialogueDeConnexionTitreAuCentreDeLaFichePrincipa
   RetirerEcransClientControleur();
   forms::Application()->SetMainForm(nullptr);
 }
+
+// The controller client's dialog as its state machine drives it over a
+// login and a reconnection: shown, validated (its input forbidden while the
+// login runs), hidden once logged in, then shown again with input allowed
+// when the controller must be logged in to again. It shows "Annuler" and
+// "Valider" enabled as they are, not greyed as they were drawn during the
+// login (each compared with the dialog painted afresh).
+TEST(EcransClientControleur, LeDialogueMontreDeNouveauSesBoutonsActifs) {
+  auto principale = std::make_unique<forms::TForm>(nullptr);
+  principale->SetBounds(30, 40, 700, 520);
+  principale->Show();
+  forms::Application()->SetMainForm(principale.get());
+  InstallerEcransClientControleur();
+  RefPtr<TGestionConnexionSansTitre> gestion = New<TGestionConnexionSansTitre>();
+  RefPtr<IDialogueVerificationMDP> dialogue =
+      EcransClientControleur()->CreerDialogueVerificationMDP(RefPtr<IGestionVerificationMDPReseau>(gestion.get()));
+  TDlgVerificationMDP* fiche = static_cast<TDialogueVerificationMDPFiche*>(dialogue.get())->Fiche();
+  ASSERT_TRUE(fiche);
+  dialogue->AutoriserSaisie();
+  dialogue->SetVisible(true);
+  essai_forms::Pomper();
+  fiche->EditLogin()->SetText(u"gestionnaire");
+  fiche->EditMotDePasse()->SetText(u"secret");
+  CliquerDansBaseUTI(fiche->BoutonOK());
+  // The login runs: shown, its input forbidden; then logged in: hidden.
+  dialogue->SetVisible(true);
+  dialogue->InterdireSaisie();
+  essai_forms::Pomper();
+  (void)forms::qt::Capture(fiche);
+  dialogue->SetVisible(false);
+  dialogue->InterdireSaisie();
+  essai_forms::Pomper();
+  // The controller came back: the login is asked again.
+  dialogue->AutoriserSaisie();
+  dialogue->SetVisible(true);
+  essai_forms::Pomper();
+  ASSERT_TRUE(fiche->BoutonOK()->Enabled());
+  ASSERT_TRUE(fiche->BoutonAnnuler()->Enabled());
+  for (forms::TWinControl* bouton : {static_cast<forms::TWinControl*>(fiche->BoutonOK()),
+                                     static_cast<forms::TWinControl*>(fiche->BoutonAnnuler())}) {
+    const QImage montre = forms::qt::Capture(bouton);
+    bouton->Invalidate();
+    EXPECT_TRUE(montre == forms::qt::Capture(bouton)) << ToUtf8(bouton->Caption()) << " drawn greyed";
+  }
+  dialogue->SetVisible(false);
+  dialogue = nullptr;
+  RetirerEcransClientControleur();
+  forms::Application()->SetMainForm(nullptr);
+}

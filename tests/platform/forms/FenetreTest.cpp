@@ -1270,3 +1270,45 @@ TEST(Fenetre, LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere) {
   EXPECT_EQ(champ->appels, 1);
   EXPECT_EQ(ToUtf8(champ->Text()), "abcde");
 }
+
+// What changes while a form is hidden shows once it is shown again: its
+// window keeps the pixels it was left with, and a button enabled meanwhile
+// (a label's caption changed, a check box ticked) was drawn in its old
+// state until something painted it again. Each is compared with the same
+// form painted afresh.
+TEST(Fenetre, CeQuiChangePendantQueLaFicheEstCacheeSePeintASonRetour) {
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(60, 60, 320, 140);
+  auto* bouton = new TButton(&fiche);
+  bouton->SetParent(&fiche);
+  bouton->SetBounds(10, 10, 100, 28);
+  bouton->SetCaption(u"Valider");
+  auto* libelle = new TLabel(&fiche);
+  libelle->SetParent(&fiche);
+  libelle->SetBounds(10, 50, 200, 20);
+  libelle->SetCaption(u"Avant");
+  auto* coche = new TCheckBox(&fiche);
+  coche->SetParent(&fiche);
+  coche->SetBounds(10, 80, 200, 22);
+  coche->SetCaption(u"Cochée");
+  bouton->SetEnabled(false);
+  fiche.Show();
+  Pomper();
+  (void)qt::Capture(&fiche);  // drawn: the button greyed, the label, the box empty
+  fiche.Hide();
+  Pomper();
+  bouton->SetEnabled(true);
+  libelle->SetCaption(u"Après, plus long");
+  coche->SetChecked(true);
+  fiche.Show();
+  Pomper();
+  const QImage aSonRetour = qt::Capture(&fiche);
+  fiche.Invalidate();
+  bouton->Invalidate();
+  coche->Invalidate();
+  Pomper();
+  const QImage repeinte = qt::Capture(&fiche);
+  ASSERT_FALSE(repeinte.isNull());
+  EXPECT_TRUE(aSonRetour == repeinte) << "the form shows what it was left with";
+}

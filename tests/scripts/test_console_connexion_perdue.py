@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""The controller's login when the controller goes, on an X server of its own
+(Xvfb): the demonstration server started as scripts/run-console starts it
+(with its controller), the console logged in with the demonstration
+account, "Gestion des plannings" pointed at the server's controller and
+logged in to through its "Connexion" dialog, as a person types it.
+
+The server is killed (SIGKILL) and started again: the console finds it by
+itself and asks the login again, its "Connexion" dialog drawn with
+"Annuler" and "Valider" enabled, as they are (they came greyed, as they
+were drawn while the first login ran). Any box "Information" that says
+the network error of the lost controller meanwhile is closed with one
+Return, which closes that box only.
+
+The dialog filled in, the server is killed again: the dialog closes by
+itself and a box says why (its heading "Connexion au contrôleur
+interrompue"; nothing said it). One Return closes that box, and only it:
+no other window follows (no "La saisie du mot de passe est obligatoire"
+of a dialog validated by the same key). The server started again, the
+dialog comes back by itself, its buttons enabled; Escape closes it.
+
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import ScenarioPasAPas, attendre, clair, noir, pixel, port_libre  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+# In the dialog "Connexion", from its top left corner: the middles of the
+# captions of "Annuler" and "Valider".
+ANNULER, VALIDER = (261, 98), (338, 98)
+CONNEXION = "Connexion"
+INFORMATION = "^Information - "
+
+
+class ConnexionPerdue(ScenarioPasAPas):
+    SORTIES = SORTIES
+
+    def setUp(self):
+        super().setUp()
+        self.tube = f"norvane-demonstration-connexion-perdue-{os.getpid()}"
+        self.port_controleur = port_libre()
+
+    def demarrer(self):
+        self.serveur = self.demarrer_demonstration(SERVEUR, self.tube, self.port_controleur)
+
+    def tuer(self):
+        self.serveur.send_signal(signal.SIGKILL)
+        self.serveur.wait(10)
+
+    @staticmethod
+    def bouton_actif(image, x, y, point):
+        """The button's caption in black (enabled), not grey."""
+        cx, cy = x + point[0], y + point[1]
+        return sum(noir(pixel(image, xx, yy)) for xx in range(cx - 20, cx + 21) for yy in range(cy - 5, cy + 6)) >= 10
+
+    def fermer_erreurs_reseau(self, texte):
+        """The boxes "Information" of the network error of a lost controller,
+        each closed with one Return once painted; each closes, and nothing
+        else opens with it."""
+        for fenetre in self.x.fenetres("--name", INFORMATION):
+            try:
+                bx, by, _, _ = self.x.geometrie(fenetre)
+            except AssertionError:
+                continue
+            self.capture_stable(self.nom(texte + "-erreur-reseau"), lambda i: clair(pixel(i, bx + 30, by + 60)), 10,
+                                f"{texte} : le message ne s'est pas peint")
+            avant = self.fenetres() - {fenetre}
+            self.x.xdotool("key", "Return")
+            attendre(lambda: fenetre not in self.fenetres(), 10,
+                     lambda: f"{texte} : le message ne s'est pas fermé ({self.echec(texte + '-message-reste')()})")
+            self.rien_d_autre(avant, texte)
+
+    def rien_d_autre(self, avant, texte):
+        """No window besides those of `avant` (and the next "Connexion" the
+        console asks by itself) came with the Return that closed a box."""
+        time.sleep(1)
+        self.console_vivante(texte)
+        nouvelles = {f for f in self.fenetres() - avant
+                     if self.x.xdotool("getwindowname", f) not in ("norvane", CONNEXION)}
+        if nouvelles:
+            self.fail(f"{texte} : une fenêtre s'est ouverte avec le Retour qui fermait le message : "
+                      f"{self.noms_des_fenetres()} ({self.echec(texte + '-retour-de-trop')()})")
+
+    def connexion_redemandee(self, texte):
+        """The console asks the login again by itself: its "Connexion"
+        dialog, painted, both buttons enabled; the network errors said
+        meanwhile closed. Its id and (x, y)."""
+        def dialogue():
+            if self.x.fenetres("--name", INFORMATION):
+                self.fermer_erreurs_reseau(texte)
+            fenetres = self.x.fenetres("--name", f"^{CONNEXION}$")
+            return fenetres[-1] if fenetres else None
+
+        fenetre = attendre(dialogue, 40, lambda: f"{texte} : la connexion n'est pas redemandée "
+                                                 f"({self.noms_des_fenetres()}, {self.echec(texte + '-pas-redemandee')()})")
+        x, y, _, _ = self.x.geometrie(fenetre)
+        image, chemin = self.capture_stable(self.nom(texte + "-connexion"), lambda i: clair(pixel(i, x + 250, y + 20)),
+                                            20, f"{texte} : le dialogue « Connexion » ne s'est pas peint")
+        for nom, point in (("Annuler", ANNULER), ("Valider", VALIDER)):
+            if not self.bouton_actif(image, x, y, point):
+                self.fail(f"{texte} : « {nom} » est dessiné grisé alors qu'il est actif (capture : {chemin})")
+        return fenetre, (x, y)
+
+    def test_la_connexion_perdue_est_dite_et_un_retour_ferme_une_boite(self):
+        self.demarrer()
+        self.lancer_console(CONSOLE)
+        self.identification("identification")
+        self.fenetre, self.g = self.fenetre_principale()
+        gx, gy, largeur, _ = self.g
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
+
+        # Logged in to the controller, as a person does it.
+        self.plannings_vers_le_controleur(self.fenetre, gx, gy, self.port_controleur, "plannings")
+        self.se_connecter_au_controleur(gx, gy)
+
+        # The server restarted: the login asked again, its buttons as they are.
+        self.tuer()
+        self.demarrer()
+        dialogue, (x, y) = self.connexion_redemandee("redemarrage")
+
+        # Filled in, the server killed under it: the dialog goes, the reason is said.
+        self.remplir_connexion(x, y)
+        self.capture(self.nom("rempli"))
+        self.tuer()
+        attendre(lambda: self.console_vivante("serveur tué sous le dialogue") or dialogue not in self.fenetres(), 30,
+                 lambda: f"le dialogue « Connexion » est resté ({self.echec('dialogue-reste')()})")
+
+        def dite():
+            for fenetre in self.x.fenetres("--name", INFORMATION):
+                try:
+                    bx, by, blargeur, _ = self.x.geometrie(fenetre)
+                except AssertionError:
+                    continue
+                image = self.x.capture()
+                # A heading in black (a network error has none: its text
+                # starts at the top), text under it.
+                titre = sum(noir(pixel(image, xx, yy)) for yy in range(by + 46, by + 62)
+                            for xx in range(bx + 12, bx + min(blargeur - 12, 330), 2))
+                texte = sum(noir(pixel(image, xx, yy)) for yy in range(by + 80, by + 91)
+                            for xx in range(bx + 12, bx + blargeur - 12, 2))
+                if titre > 20 and texte > 20:
+                    return fenetre
+            return None
+
+        boite = attendre(lambda: self.console_vivante("après la perte") or dite(), 20,
+                         lambda: f"la connexion interrompue n'est pas dite ({self.noms_des_fenetres()}, "
+                                 f"{self.echec('pas-dite')()})")
+        self.capture_stable(self.nom("connexion-interrompue"), lambda i: dite() is not None, 10,
+                            "le message ne s'est pas peint")
+        avant = self.fenetres() - {boite}
+        self.x.xdotool("key", "Return")
+        attendre(lambda: boite not in self.fenetres(), 10,
+                 lambda: f"le message ne s'est pas fermé ({self.echec('message-reste')()})")
+        self.rien_d_autre(avant, "connexion-interrompue")
+        self.capture(self.nom("message-ferme"))
+
+        # The server back: the login asked again by itself; Escape closes it.
+        self.demarrer()
+        dialogue, _ = self.connexion_redemandee("retour")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: dialogue not in self.fenetres(), 10,
+                 lambda: f"Échap n'a pas fermé « Connexion » ({self.echec('echap')()})")
+        self.console_vivante("à la fin")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
