@@ -223,3 +223,43 @@ TEST_F(ServiceWebDemonstration, ConnecteASonControleurLeServiceEstPublieEtLaCons
   LibelleEtDiode(entite.get(), libelle, diode);
   EXPECT_EQ(libelle, u"Publié");
 }
+
+// A request the server refuses is said with its reason, and the server's
+// journal keeps the refusal: a console it does not count as logged in (its
+// banner's "Se connecter" before any login), and a user of the base without
+// the right (a teacher renaming a user).
+TEST_F(ServiceWebDemonstration, UnRefusDuServeurEstDitAvecSaRaisonEtGardeAuJournal) {
+  nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = Entite(serveur);
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  auto* connexion = entite->GetObjet<TGestionASInformationsConnexionServeurSecondaireTS>();
+  ASSERT_NE(connexion, nullptr);
+  Ecrans->Saisies = {{u"claire.martin", u"demonstration"}};
+  connexion->SeConnecter(TypeConfirmationSurConnexion{});
+  EXPECT_EQ(Ecrans->Informations,
+            std::vector<String>{u"Vos droits sont insuffisants : le serveur ne reconnaît pas l'identification de cette "
+                                u"console. Verrouillez-la par le cadenas (en haut à droite), puis cliquez de nouveau "
+                                u"dessus pour vous identifier."});
+  EXPECT_TRUE(Attendre([&] { return EtatGarde().find("Refusé : console non identifiée") != std::string::npos; }));
+  EXPECT_EQ(EtatGarde().find("Connecté au contrôleur"), std::string::npos);
+
+  // A teacher logged in: the base's rights refuse her change, and the journal names her.
+  Ecrans->Informations.clear();
+  Ecrans->Saisies = {{u"sophie.bernard", u"demonstration"}};
+  ASSERT_TRUE(entite->Deverrouiller());
+  TGestionASBaseUTI* chargeur = entite->GetObjet<TGestionASBaseUTI>();
+  ASSERT_TRUE(Attendre([&] { return chargeur->BaseChargee(); }));
+  TBaseXiUTI* base = chargeur->GestionBase()->GetBase();
+  const uint32_t claire = base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin");
+  ASSERT_NE(claire, 0u);
+  String message;
+  try {
+    ServiceUtilisateur(base)->ModifierNom(claire, u"Martin-Durand");
+  } catch (const std::exception& e) {
+    message = FromUtf8(e.what());
+  }
+  EXPECT_EQ(message, u"Vos droits sont insuffisants pour effectuer cette modification.");
+  EXPECT_TRUE(Attendre([&] { return EtatGarde().find("Refusé : droits insuffisants : sophie.bernard") != std::string::npos; }));
+  EXPECT_EQ(BaseGardee().find("Martin-Durand"), std::string::npos);
+}
