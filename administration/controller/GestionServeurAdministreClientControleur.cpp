@@ -288,14 +288,16 @@ String TGestionServeurAdministreClientControleur::GetLibelleVersion() {
 bool TGestionServeurAdministreClientControleur::Deverrouiller() {
   if (!Verrouille()) return true;
   if (GetEtatConnexion() == kEtatConnexionEnEdition) return false;
-  if (Verrouillage()) Verrouillage()->SetVerrouille(false);
+  AnnoncerDeverrouillage();
   return true;
 }
 
 bool TGestionServeurAdministreClientControleur::BoutonVerrouVisible() {
   const uint8_t etat = GetEtatConnexion();
+  // Locked while not connected (the console locked from another tile), the
+  // tile shows it and its padlock opens it; it has no login to ask then.
   return TGestionServeurAdministre::BoutonVerrouVisible() &&
-         (etat == kEtatConnexionConnecte || etat == kEtatConnexionEnEdition);
+         (etat == kEtatConnexionConnecte || etat == kEtatConnexionEnEdition || Verrouille());
 }
 
 void TGestionServeurAdministreClientControleur::DeclarerRemplisseursSession() {

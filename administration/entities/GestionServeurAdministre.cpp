@@ -214,6 +214,13 @@ void TGestionServeurAdministre::ArreterApplication() {
   }
 }
 
+void TGestionServeurAdministre::AnnoncerDeverrouillage() {
+  if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
+    verrou->VerrouillerEntite(this, false);
+  else if (Verrouillage())
+    Verrouillage()->SetVerrouille(false);
+}
+
 void TGestionServeurAdministre::MemoriserLogin(const TypeLoginChiffre& ALogin,
                                                const TypeMotDePasseChiffre& AMotDePasse) {
   FLoginMemorise = TypeLoginMemorise{ALogin, AMotDePasse};

@@ -573,7 +573,7 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
   }
   AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurMemorisationLogin(login); });
   FVerrouille = false;
-  if (Verrouillage()) Verrouillage()->SetVerrouille(false);
+  AnnoncerDeverrouillage();
   return true;
 }
 

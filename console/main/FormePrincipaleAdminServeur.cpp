@@ -611,7 +611,13 @@ void TFormePrincipaleAdminServeur::SetIndicationBandeau(const String& AIndicatio
   FImageBandeau->SetHint(AIndication);
 }
 
-void TFormePrincipaleAdminServeur::AfficherBoutonVerrou(bool AVisible) { FBtnVerrou->SetVisible(AVisible); }
+void TFormePrincipaleAdminServeur::AfficherBoutonVerrou(bool AVisible) {
+  FBtnVerrou->SetVisible(AVisible);
+  // The lock picture goes with the padlock: a tile that cannot be unlocked
+  // (its server gone) shows no picture of a lock nobody can open.
+  AfficherImageVerrouillage(!AVisible);
+  ActualiserAspectVerrou();
+}
 
 void TFormePrincipaleAdminServeur::ActualiserAspectVerrou() {
   if (RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU()) verrou->ActualiserBouton(FBtnVerrou);
@@ -707,15 +713,22 @@ void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool) {
 
 void TFormePrincipaleAdminServeur::AppliquerVerrouillage() {
   if (forms::TApplication* application = forms::Application(); application && application->Terminated()) return;
+  // The padlock shows on a tile that can be locked, or that is locked and
+  // opens with it (the entity answers both).
+  if (TEntiteAdministrable* entite = FGestion ? FGestion->EntiteActive() : nullptr)
+    FBtnVerrou->SetVisible(entite->BoutonVerrouVisible());
   AfficherImageVerrouillage(!FBtnVerrou->Visible());
   auto* collection = FOngletsAS->Collection();
   if (EstVerrouille()) {
     // The frame goes: the tab shows its caption under the lock picture.
     if (FGestion->FrameOnglet()) FGestion->ChangerAffichage(collection ? collection->ObjetAffichageCourant() : nullptr);
-  } else if (collection) {
+  } else if (collection && !FGestion->FrameOnglet()) {
+    // Its page again; a page shown stays as it is (another tile's lock
+    // changed, which this one's page need not be rebuilt for).
     FGestion->ChangerAffichage(collection->ObjetAffichageCourant());
   }
   ActualiserAspectVerrou();
+  ArrangerBoutonsTitre();
 }
 
 void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool AForcerMasquage) {

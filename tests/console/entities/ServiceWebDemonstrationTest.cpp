@@ -233,14 +233,19 @@ TEST_F(ServiceWebDemonstration, UnRefusDuServeurEstDitAvecSaRaisonEtGardeAuJourn
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = Entite(serveur);
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
-  auto* connexion = entite->GetObjet<TGestionASInformationsConnexionServeurSecondaireTS>();
-  ASSERT_NE(connexion, nullptr);
-  Ecrans->Saisies = {{u"claire.martin", u"demonstration"}};
-  connexion->SeConnecter(TypeConfirmationSurConnexion{});
-  EXPECT_EQ(Ecrans->Informations,
-            std::vector<String>{u"Vos droits sont insuffisants : le serveur ne reconnaît pas l'identification de cette "
-                                u"console. Verrouillez-la par le cadenas (en haut à droite), puis cliquez de nouveau "
-                                u"dessus pour vous identifier."});
+  // The web service's connection asked without the console's login (the
+  // console itself asks the login first: this is the server's own check).
+  String message;
+  try {
+    entite->GetService<IServiceASConnexionServeurSecondaireTS>()->SeConnecter(
+        TypeLoginChiffre::Create(u"claire.martin"), TypeMotDePasseChiffre::Create(u"demonstration"),
+        TypeConfirmationSurConnexion{});
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(message, u"Vos droits sont insuffisants : le serveur ne reconnaît pas l'identification de cette console. "
+                     u"Verrouillez-la par le cadenas (en haut à droite), puis cliquez de nouveau dessus pour vous "
+                     u"identifier.");
   EXPECT_TRUE(Attendre([&] { return EtatGarde().find("Refusé : console non identifiée") != std::string::npos; }));
   EXPECT_EQ(EtatGarde().find("Connecté au contrôleur"), std::string::npos);
 
@@ -253,7 +258,7 @@ TEST_F(ServiceWebDemonstration, UnRefusDuServeurEstDitAvecSaRaisonEtGardeAuJourn
   TBaseXiUTI* base = chargeur->GestionBase()->GetBase();
   const uint32_t claire = base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin");
   ASSERT_NE(claire, 0u);
-  String message;
+  message.clear();
   try {
     ServiceUtilisateur(base)->ModifierNom(claire, u"Martin-Durand");
   } catch (const std::exception& e) {

@@ -111,7 +111,9 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
                                          nullptr);
     VerrouConsole = New<TVerrouillageAdministrationAuthentificationConsole>(
         RefPtr<IVerrouillageAdministrationAuthentificationIU>(
-            static_cast<IVerrouillageAdministrationAuthentificationIU*>(VerrouIU.get())));
+            static_cast<IVerrouillageAdministrationAuthentificationIU*>(VerrouIU.get())),
+        RefPtr<IVerrouillageAdminAS>(static_cast<IVerrouillageAdminAS*>(VerrouAS.get())),
+        RefPtr<IOperationsVerrouillageAdmin>(static_cast<IOperationsVerrouillageAdmin*>(VerrouAS.get())));
   }
 
   TFormePrincipaleAdminServeur* MontrerFenetre(const TypePersonnalisationAffichage* AAffichage = nullptr,
@@ -431,7 +433,12 @@ TEST_F(FenetrePrincipaleVerrouTest, SansBoutonVerrouNiIdentifiantLImageSeuleOuRi
 
   // An entity that shows no lock button (unreachable) leaves the picture
   // forced hidden.
-  Fenetre->AfficherBoutonVerrou(false);
+  Entite(u"SW1")->ChangerEtat(kEtatInaccessible);
+  for (int i = 0; i < 10 && Fenetre->BtnVerrou()->Visible(); ++i) {
+    essai_forms::Pomper();
+    Traitements->ExecuterProchain(false);
+  }
+  ASSERT_FALSE(Fenetre->BtnVerrou()->Visible());
   VerrouIU->SetVerrouille(true);
   essai_forms::Pomper();
   EXPECT_TRUE(VerrouIU->EstVerrouille());
