@@ -157,6 +157,11 @@ void TMachineAEtatsClientControleurTS::SurConnecte(TEvenementConnexionServeur&) 
 void TMachineAEtatsClientControleurTS::SurDeconnecte(TEvenementDeconnexionServeur&) {
   if (FEntite && FEntite->EstAffichee())
     if (RefPtr<IEcransClientControleur> ecrans = EcransClientControleur()) ecrans->FermerFenetresSurgissantes();
+  // Logged in and working: the person did not ask for it, and the banner alone said nothing of why.
+  if ((FEtat == ECC_Logue || FEtat == ECC_EnEdition) && FEntite && FClientTcp)
+    FEntite->AjouterMessageServeur(
+        Format(SConnexionControleurPerdue, FClientTcp->AdresseDistant(), static_cast<int>(FClientTcp->GetPort())),
+        String());
   if (FEtat != ECC_SuspendreRecherche) ChangerEtat(ECC_DeconnecteDuControleur);
 }
 

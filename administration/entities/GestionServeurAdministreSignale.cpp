@@ -456,6 +456,8 @@ void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>
     }
     if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
       verrou->VerrouillerEntite(this, true);  // connected
+    if (FDejaConnecte && EstAffichee()) FDeverrouillageAttendu = true;
+    FDejaConnecte = true;
     FInterlocuteurServeur = APair;
     SetActualisationActive(true);
     ForcerActualisation();

@@ -753,11 +753,14 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         return processus
 
     def identification(self, texte, compte=COMPTE_DEMONSTRATION, mot_de_passe=MOT_DE_PASSE_DEMONSTRATION):
-        """The server's login, typed as a person does once it shows."""
+        """The server's login, typed as a person does once it shows; `compte`
+        None: the login proposes the account kept, the cursor in the
+        password, which is typed alone."""
         dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom(texte + "-echec"))
         self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(compte)
-        self.x.xdotool("key", "Tab")
+        if compte is not None:
+            self.taper(compte)
+            self.x.xdotool("key", "Tab")
         self.taper(mot_de_passe)
         self.x.xdotool("key", "Return")
         self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))

@@ -182,16 +182,15 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         return fermees
 
     def serveur_revenu(self, texte, compte=COMPTE, mot_de_passe=MOT_DE_PASSE):
-        """The server started again: the console finds it, asks its login
-        when it has forgotten it (typed then: that account), and shows its
-        tabs again."""
+        """The server started again: the console finds it and, the tile shown
+        locked again (the server has forgotten the login), asks its login at
+        once, the account kept (the password typed alone); then shows its
+        tabs again. `compte` names the account the login proposes."""
         self.demarrer_serveur()
         onglets = self.nom(texte + "-serveur-revenu")
-        image = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN}$") or
-                         (lambda i: self.etat_onglet(i, 4) and i)(self.x.capture()), 30,
-                         lambda: f"{texte} : le serveur revenu n'est pas montré ({self.echec(onglets)()})")
-        if isinstance(image, list):
-            self.identification(texte + "-identification", compte, mot_de_passe)
+        attendre(lambda: self.x.fenetres("--name", f"^{LOGIN}$"), 30,
+                 lambda: f"{texte} : le serveur revenu ne demande pas son login ({self.echec(onglets)()})")
+        self.identification(texte + "-identification", None, mot_de_passe)
 
     def plannings(self, texte):
         self.plannings_vers_le_controleur(self.fenetre, self.g[0], self.g[1], self.port_controleur, texte)
