@@ -261,6 +261,7 @@ String TGestionServeurAdministreClientControleur::GetTexteEtat() {
 
 void TGestionServeurAdministreClientControleur::SetVerrouille(bool AVerrouille) {
   TGestionServeurAdministre::SetVerrouille(AVerrouille);
+  FVerrouillageDemande = AVerrouille;
   if (!FMachine) return;
   const TypeEtatClientControleurTS etat = FMachine->GetEtat();
   if (AVerrouille && etat >= ECC_ConnexionPrete && etat <= ECC_EnEdition)
@@ -297,7 +298,13 @@ bool TGestionServeurAdministreClientControleur::BoutonVerrouVisible() {
   // Locked while not connected (the console locked from another tile), the
   // tile shows it and its padlock opens it; it has no login to ask then.
   return TGestionServeurAdministre::BoutonVerrouVisible() &&
-         (etat == kEtatConnexionConnecte || etat == kEtatConnexionEnEdition || Verrouille());
+         (etat == kEtatConnexionConnecte || etat == kEtatConnexionEnEdition || (Verrouille() && FVerrouillageDemande));
+}
+
+bool TGestionServeurAdministreClientControleur::DeverrouillageSansLogin() {
+  // Locked by the console's lock (not merely not yet opened, as at start).
+  const uint8_t etat = GetEtatConnexion();
+  return FVerrouillageDemande && etat != kEtatConnexionConnecte && etat != kEtatConnexionEnEdition;
 }
 
 void TGestionServeurAdministreClientControleur::DeclarerRemplisseursSession() {

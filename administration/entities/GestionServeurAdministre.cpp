@@ -390,7 +390,7 @@ bool TConditionAttenteTraitementDiffere::EstRemplie(bool AInterrompu, bool) {
 void TTraitementDiffereDeverrouillerGestionServeurAdministre::Executer() {
   if (!EntiteConnue()) return;
   TEntiteAdministrable* entite = Entite();
-  if (!entite->Verrouille() || !entite->EstAffichee()) return;
+  if (!entite->Verrouille() || !entite->EstAffichee() || entite->DeverrouillageSansLogin()) return;
   if (EcransAdministration()->FenetrePrincipaleMinimisee()) return;
   // The entity clears its own flag before it tells the console's lock, which
   // then sees no change and tells the screens nothing: they are told here, as

@@ -157,8 +157,11 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         controller ("Une erreur réseau est survenue (...)" and "Vérifiez les
         paramètres de communication et l'état des applications.": two lines
         of plain text at the top of the box, no heading; a raw error came
-        under the heading "Modification impossible !", its text lower),
-        closed as a person does (Return: "Fermer"). The ids of those closed."""
+        under the heading "Modification impossible !", its text lower), or
+        that the connection to a controller the console was logged in to was
+        lost (three lines, the first one across the box: "La connexion au
+        contrôleur ... a été perdue ..."), closed as a person does (Return:
+        "Fermer"). The ids of those closed."""
         fermees = set()
         for fenetre in self.x.fenetres("--name", "^Information - "):
             try:
@@ -171,8 +174,14 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                 return sum(noir(pixel(image, xx, yy)) for yy in range(y + y0, y + y1)
                            for xx in range(x + 12, x + min(largeur - 12, 330), 2))
 
-            deuxieme_ligne, plus_bas = encre(64, 75), encre(80, 91)
-            if not (deuxieme_ligne > 20 and plus_bas == 0):
+            def droite_de_l_encre(y0, y1):
+                return max((xx for yy in range(y + y0, y + y1) for xx in range(x + 12, x + largeur - 12, 2)
+                            if noir(pixel(image, xx, yy))), default=x) - x
+
+            deuxieme_ligne, troisieme_ligne, plus_bas = encre(64, 75), encre(80, 91), encre(96, 107)
+            erreur = deuxieme_ligne > 20 and troisieme_ligne == 0
+            perte = deuxieme_ligne > 20 and troisieme_ligne > 20 and plus_bas == 0 and droite_de_l_encre(48, 60) > 300
+            if not (erreur or perte):
                 continue
             self.capture(self.nom(texte + "-erreur-reseau"))
             self.x.xdotool("key", "Return")
