@@ -392,8 +392,8 @@ void TTraitementDiffereDeverrouillerGestionServeurAdministre::Executer() {
   TEntiteAdministrable* entite = Entite();
   if (!entite->Verrouille() || !entite->EstAffichee() || entite->DeverrouillageSansLogin()) return;
   if (EcransAdministration()->FenetrePrincipaleMinimisee()) return;
-  // The entity clears its own flag before it tells the console's lock, which
-  // then sees no change and tells the screens nothing: they are told here, as
-  // the padlock's click does for itself, so that the tab shows its content.
+  // The screens are told here as well, as the padlock's click does for
+  // itself (a lock that only follows the active entity sees no change once
+  // the entity has cleared its own flag), so that the tab shows its content.
   if (entite->Deverrouiller() && entite->Verrouillage()) entite->Verrouillage()->AppliquerVerrouille(false);
 }

@@ -682,8 +682,8 @@ void TFormePrincipaleAdminServeur::BtnVerrouClick(TObject*) {
   RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU();
   if (!verrou) return;
   if (verrou->EstVerrouille()) {
-    // The entity clears its own flag before it tells the lock, which then
-    // sees no change and says nothing: the window follows by itself.
+    // The window follows by itself too: a lock that only follows the active
+    // entity sees no change once the entity has cleared its own flag.
     TEntiteAdministrable* entite = FGestion ? FGestion->EntiteActive() : nullptr;
     if (entite && entite->Deverrouiller())
       AppliquerVerrouillage();
@@ -713,10 +713,21 @@ void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool) {
 
 void TFormePrincipaleAdminServeur::AppliquerVerrouillage() {
   if (forms::TApplication* application = forms::Application(); application && application->Terminated()) return;
+  // The console opened by a login on the tile shown (reachable: a server
+  // that went is unlocked without one): the root entity locked with it that
+  // has no login of its own to ask (the controller's client not connected)
+  // opens with it. Chosen while the console is locked, it shows locked and
+  // opens by its padlock.
+  TEntiteAdministrable* active = FGestion ? FGestion->EntiteActive() : nullptr;
+  if (active && active->EstAccessible() && !active->Verrouille()) {
+    TEntiteAdministrable* racine = FGestionServeurs ? FGestionServeurs->GetEntiteRacine() : nullptr;
+    RefPtr<IVerrouillageAdminAS> entites = QueryRef<IVerrouillageAdminAS>(FVerrouillage.get());
+    if (racine && racine != active && entites && racine->Verrouille() && racine->DeverrouillageSansLogin())
+      entites->VerrouillerEntite(racine, false);
+  }
   // The padlock shows on a tile that can be locked, or that is locked and
   // opens with it (the entity answers both).
-  if (TEntiteAdministrable* entite = FGestion ? FGestion->EntiteActive() : nullptr)
-    FBtnVerrou->SetVisible(entite->BoutonVerrouVisible());
+  if (active) FBtnVerrou->SetVisible(active->BoutonVerrouVisible());
   AfficherImageVerrouillage(!FBtnVerrou->Visible());
   auto* collection = FOngletsAS->Collection();
   if (EstVerrouille()) {

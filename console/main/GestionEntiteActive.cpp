@@ -122,9 +122,9 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
         // the window is on the screen, over it, not on an empty screen.
         FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(entite), true);
       else if (entite->Deverrouiller() && entite->Verrouillage())
-        // The entity clears its own flag before it tells the console's lock,
-        // which then tells the screens nothing: they are told here, or the
-        // lock picture and a closed padlock would stay on an open console.
+        // The screens are told here as well: a lock that only follows the
+        // active entity sees no change once the entity has cleared its own
+        // flag, and the lock picture and a closed padlock would stay.
         entite->Verrouillage()->AppliquerVerrouille(false);
     }
   } else {

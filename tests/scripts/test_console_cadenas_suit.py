@@ -36,7 +36,8 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN_SERVEUR, TUILE_DEMONSTRATION, TUILE_PLANNINGS,  # noqa: E402
-                     MenusSurEcranX, ScenarioPasAPas, attendre, clair, decouper, noir, pixel, port_libre)
+                     MenusSurEcranX, ScenarioPasAPas, attendre, cadenas_de, clair, image_du_verrou, noir, pixel,
+                     port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_cadenas_suit.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -46,8 +47,6 @@ from test_console_clics_bandeau import (BOUTON_BANNIERE, arreter_affiche, largeu
                                         publier_affiche)
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
-# The middle of the lock picture, from the main window's top left corner.
-VERROU = (738, 443)
 MENU_FICHIER = (173, 9)
 ARRET = "Arrêter l'application"
 
@@ -71,19 +70,10 @@ class LeCadenasSuitLeVerrou(MenusSurEcranX, ScenarioPasAPas):
     # ---- What the screen shows.
 
     def image_du_verrou(self, image):
-        """Whether the lock picture (an orange padlock) shows in the content."""
-        gx, gy = self.g[:2]
-        orange = 0
-        for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
-            for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
-                r, v, b = pixel(image, x, y)
-                orange += r > 200 and 100 < v < 170 and b < 80
-        return orange > 100
+        return image_du_verrou(image, *self.g[:2])
 
     def cadenas(self, image):
-        """The padlock's square at the top right, as rows of RGB."""
-        gx, gy, largeur, _ = self.g
-        return decouper(image, gx + largeur + CADENAS[0] - 10, gy + CADENAS[1] - 10, 20, 20)[2]
+        return cadenas_de(image, self.g)
 
     def cadenas_comme(self, image, reference):
         return self.part_identique(self.cadenas(image), reference) > 0.99
@@ -236,7 +226,8 @@ class LeCadenasSuitLeVerrou(MenusSurEcranX, ScenarioPasAPas):
         # Its sentence takes three lines of plain text at the box's top (a
         # network error's takes two: "Une erreur réseau est survenue ...").
         self.assertEqual(lignes_de_texte(image, self.x.geometrie(boite)), 3,
-                         f"la boîte ne dit pas que la connexion au contrôleur a été perdue ({self.echec('texte')()})")
+                         "la boîte ne dit pas que la connexion au contrôleur a été perdue "
+                         f"({self.echec('texte')()})")
         self.x.xdotool("windowactivate", "--sync", boite)
         self.x.xdotool("key", "Return")
         attendre(lambda: boite not in self.fenetres(), 10, self.echec("boite-restee"))

@@ -75,8 +75,8 @@ class ComptesDuGuide(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         self.identification(texte, COMPTE_PUBLICATION, MOT_DE_PASSE)
         self.fenetre, self.g = self.fenetre_principale()
         # Its first tab, or, published, "Paramètres de publication".
-        self.capture_stable(self.nom(texte + "-fenetre"), lambda i: self.onglet_choisi(i, 0) or self.onglet_choisi(i, 1),
-                            20,
+        self.capture_stable(self.nom(texte + "-fenetre"),
+                            lambda i: self.onglet_choisi(i, 0) or self.onglet_choisi(i, 1), 20,
                             "les onglets du serveur ne se sont pas affichés après le login")
 
     def connexion(self, texte, compte_propose):
