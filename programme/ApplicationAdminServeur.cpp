@@ -228,7 +228,9 @@ void TApplicationAdminServeur::Initialiser() {
   AjouterExtension(IVerrouillageAdminAS::IID, static_cast<IVerrouillageAdminAS*>(verrouAS.get()));
   AjouterExtension(IVerrouillageAdministrationAuthentificationIU::IID, ecranVerrou.get());
   RefPtr<TVerrouillageAdministrationAuthentificationConsole> verrou =
-      New<TVerrouillageAdministrationAuthentificationConsole>(ecranVerrou);
+      New<TVerrouillageAdministrationAuthentificationConsole>(
+          ecranVerrou, RefPtr<IVerrouillageAdminAS>(static_cast<IVerrouillageAdminAS*>(verrouAS.get())),
+          RefPtr<IOperationsVerrouillageAdmin>(static_cast<IOperationsVerrouillageAdmin*>(verrouAS.get())));
   AjouterExtension(IVerrouillageAdministrationAuthentification::IID,
                    static_cast<IVerrouillageAdministrationAuthentification*>(verrou.get()));
   // 20.

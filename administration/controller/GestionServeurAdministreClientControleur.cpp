@@ -261,6 +261,7 @@ String TGestionServeurAdministreClientControleur::GetTexteEtat() {
 
 void TGestionServeurAdministreClientControleur::SetVerrouille(bool AVerrouille) {
   TGestionServeurAdministre::SetVerrouille(AVerrouille);
+  FVerrouillageDemande = AVerrouille;
   if (!FMachine) return;
   const TypeEtatClientControleurTS etat = FMachine->GetEtat();
   if (AVerrouille && etat >= ECC_ConnexionPrete && etat <= ECC_EnEdition)
@@ -288,14 +289,22 @@ String TGestionServeurAdministreClientControleur::GetLibelleVersion() {
 bool TGestionServeurAdministreClientControleur::Deverrouiller() {
   if (!Verrouille()) return true;
   if (GetEtatConnexion() == kEtatConnexionEnEdition) return false;
-  if (Verrouillage()) Verrouillage()->SetVerrouille(false);
+  AnnoncerDeverrouillage();
   return true;
 }
 
 bool TGestionServeurAdministreClientControleur::BoutonVerrouVisible() {
   const uint8_t etat = GetEtatConnexion();
+  // Locked while not connected (the console locked from another tile), the
+  // tile shows it and its padlock opens it; it has no login to ask then.
   return TGestionServeurAdministre::BoutonVerrouVisible() &&
-         (etat == kEtatConnexionConnecte || etat == kEtatConnexionEnEdition);
+         (etat == kEtatConnexionConnecte || etat == kEtatConnexionEnEdition || (Verrouille() && FVerrouillageDemande));
+}
+
+bool TGestionServeurAdministreClientControleur::DeverrouillageSansLogin() {
+  // Locked by the console's lock (not merely not yet opened, as at start).
+  const uint8_t etat = GetEtatConnexion();
+  return FVerrouillageDemande && etat != kEtatConnexionConnecte && etat != kEtatConnexionEnEdition;
 }
 
 void TGestionServeurAdministreClientControleur::DeclarerRemplisseursSession() {

@@ -121,6 +121,8 @@ class TGestionServeurAdministreClientControleur : public TGestionServeurAdminist
   String GetLibelleVersion() override;
   bool Deverrouiller() override;
   bool BoutonVerrouVisible() override;
+  // Locked by the console while not connected to its controller: it has no login to ask.
+  bool DeverrouillageSansLogin() override;
   void DeclarerRemplisseursSession() override;
   void ActualiserActionConnexion(TObject* ASender) override;
   void ExecuterActionConnexion(TObject* ASender) override;
@@ -178,6 +180,8 @@ class TGestionServeurAdministreClientControleur : public TGestionServeurAdminist
   RefPtr<IManagerGestionnairesLoginClient> FManagerLogin;
   RefPtr<TInformationsMachineAEtats> FInformationsMachine;
   RefPtr<TMachineAEtatsClientControleurTS> FMachine;
+  // Locked by the console's lock since its last unlock (its first flag, at start, is not).
+  bool FVerrouillageDemande = false;
   RefPtr<TGestionReponseLoginClientControleur> FReponseLogin;
   RefPtr<TAbonneEvenementLoginServeurAdministre> FAbonneLogin;
   std::unique_ptr<TGestionNotificationsDeconnexion> FNotificationsDeconnexion;

@@ -119,6 +119,14 @@ void TMachineAEtatsClientControleurTS::ChangerEtat(TypeEtatClientControleurTS AE
   const TypeEtatClientControleurTS ancien = FEtat;
   FEtat = AEtat;
   Tracer(ancien, AEtat);
+  // Logged in and working, then disconnected (by the client's event or by
+  // the channel's end, whichever comes first): the person did not ask for
+  // it (a disconnection asked suspends the search, a lock goes back to
+  // connected), and the banner alone said nothing of why.
+  if (AEtat == ECC_DeconnecteDuControleur && (ancien == ECC_Logue || ancien == ECC_EnEdition) && FEntite && FClientTcp)
+    FEntite->AjouterMessageServeur(
+        Format(SConnexionControleurPerdue, FClientTcp->AdresseDistant(), static_cast<int>(FClientTcp->GetPort())),
+        String());
   FAbonnesEtat.Diffuser([&](IAbonneChangementEtatMachineAEtatsClientControleurTS* abonne) {
     abonne->SurChangementEtat(ancien, AEtat);
   });

@@ -48,6 +48,13 @@ NV_RESOURCESTRING(SLoginNonProposeParLePair,
                   u"ne propose pas : ce n'est pas un contrôleur, ni un serveur de données qui tient sa base "
                   u"d'utilisateurs.\r\nVérifiez, dans « Paramètres de connexion », l'adresse et le port saisis, et le "
                   u"choix entre « Connexion au contrôleur » et « Connexion au serveur ».");
+// A controller the console worked with that went (stopped, killed, or gone
+// with the server that carried it, such as the demonstration server's
+// "Arrêter l'application ..."): said in its tile.
+NV_RESOURCESTRING(SConnexionControleurPerdue,
+                  u"La connexion au contrôleur %s (port TCP %d) a été perdue : il s'est arrêté ou ne répond plus "
+                  u"(un serveur arrêté arrête le contrôleur qu'il porte). La console s'y reconnecte dès qu'il répond "
+                  u"de nouveau.");
 NV_RESOURCESTRING(SServiceNonProposeParLePair,
                   u"La console a demandé au serveur %s (port TCP %d) un service qu'il ne propose pas (%s).\r\n"
                   u"Vérifiez que ce serveur est de la même version que la console.");

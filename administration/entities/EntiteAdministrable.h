@@ -71,6 +71,9 @@ class TEntiteAdministrable : public TAvecInterfaces<TObjetInterfacable, IEntiteV
   // True when the entity is unlocked (the user logged in).
   virtual bool Deverrouiller() = 0;
   virtual bool BoutonVerrouVisible() { return EstAccessible(); }
+  // Whether its unlock would ask no login (nothing to check one against):
+  // locked, such an entity opens by its padlock only, not by being chosen.
+  virtual bool DeverrouillageSansLogin() { return false; }
 
   // Switches the refresh service on or off; the next periodic refresh comes
   // at the first idle pass.

@@ -105,7 +105,9 @@ void TGestionASConnexionServeur::SeDeconnecter() {
 void TGestionASConnexionServeur::SeConnecter(const TypeConfirmationSurConnexion& AConfirmations) {
   try {
     RefPtr<IServiceASConnexionServeurSecondaireTS> proxy;
-    if (!GetServiceConnexion(proxy)) return;
+    // As the disconnection: a locked entity asks its login first (its
+    // server refuses a console it does not count as logged in).
+    if (!FEntite->Deverrouiller() || !GetServiceConnexion(proxy)) return;
     TypeLoginChiffre login;
     TypeMotDePasseChiffre motDePasse;
     if (!EcransAdministration()->SaisirLogin(LoadResString(SCaptionIdentification), TypeLoginChiffre::Create(u""),

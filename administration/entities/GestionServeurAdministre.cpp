@@ -214,6 +214,13 @@ void TGestionServeurAdministre::ArreterApplication() {
   }
 }
 
+void TGestionServeurAdministre::AnnoncerDeverrouillage() {
+  if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
+    verrou->VerrouillerEntite(this, false);
+  else if (Verrouillage())
+    Verrouillage()->SetVerrouille(false);
+}
+
 void TGestionServeurAdministre::MemoriserLogin(const TypeLoginChiffre& ALogin,
                                                const TypeMotDePasseChiffre& AMotDePasse) {
   FLoginMemorise = TypeLoginMemorise{ALogin, AMotDePasse};
@@ -383,10 +390,10 @@ bool TConditionAttenteTraitementDiffere::EstRemplie(bool AInterrompu, bool) {
 void TTraitementDiffereDeverrouillerGestionServeurAdministre::Executer() {
   if (!EntiteConnue()) return;
   TEntiteAdministrable* entite = Entite();
-  if (!entite->Verrouille() || !entite->EstAffichee()) return;
+  if (!entite->Verrouille() || !entite->EstAffichee() || entite->DeverrouillageSansLogin()) return;
   if (EcransAdministration()->FenetrePrincipaleMinimisee()) return;
-  // The entity clears its own flag before it tells the console's lock, which
-  // then sees no change and tells the screens nothing: they are told here, as
-  // the padlock's click does for itself, so that the tab shows its content.
+  // The screens are told here as well, as the padlock's click does for
+  // itself (a lock that only follows the active entity sees no change once
+  // the entity has cleared its own flag), so that the tab shows its content.
   if (entite->Deverrouiller() && entite->Verrouillage()) entite->Verrouillage()->AppliquerVerrouille(false);
 }

@@ -150,6 +150,10 @@ class TGestionServeurAdministre : public TEntiteAdministrable {
   void MettreAJourLibelles(const String& ANom, const String& ADescriptif);
   // Stops the administered application; every failure is swallowed.
   void ArreterApplication();
+  // This entity unlocked by its login: the console's lock is told that it is
+  // this entity (not the active one) and tells the screens, so that the
+  // padlock and the lock picture follow whatever action asked the login.
+  void AnnoncerDeverrouillage();
 
   void MemoriserLogin(const TypeLoginChiffre& ALogin, const TypeMotDePasseChiffre& AMotDePasse);
   // The kept credentials, forgotten as they are given; false when none.

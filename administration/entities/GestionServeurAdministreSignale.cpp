@@ -456,6 +456,8 @@ void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>
     }
     if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
       verrou->VerrouillerEntite(this, true);  // connected
+    if (FDejaConnecte && EstAffichee()) FDeverrouillageAttendu = true;
+    FDejaConnecte = true;
     FInterlocuteurServeur = APair;
     SetActualisationActive(true);
     ForcerActualisation();
@@ -573,7 +575,7 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
   }
   AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurMemorisationLogin(login); });
   FVerrouille = false;
-  if (Verrouillage()) Verrouillage()->SetVerrouille(false);
+  AnnoncerDeverrouillage();
   return true;
 }
 

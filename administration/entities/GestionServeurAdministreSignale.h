@@ -208,6 +208,9 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   bool FIncompatible = false;
   // An unlock was asked before the connection was up: asked again once it is.
   bool FDeverrouillageAttendu = false;
+  // Connected once already: a server that comes back, locked again (it has
+  // forgotten the login), asks it at once when it is the one shown.
+  bool FDejaConnecte = false;
   RefPtr<IContexteExecution> FContexteExecution;
   RefPtr<IDossierSpecial> FDossierSpecial;
   String FIdentifiantServeur;

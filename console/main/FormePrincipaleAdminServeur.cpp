@@ -618,7 +618,13 @@ void TFormePrincipaleAdminServeur::SetIndicationBandeau(const String& AIndicatio
   FImageBandeau->SetHint(AIndication);
 }
 
-void TFormePrincipaleAdminServeur::AfficherBoutonVerrou(bool AVisible) { FBtnVerrou->SetVisible(AVisible); }
+void TFormePrincipaleAdminServeur::AfficherBoutonVerrou(bool AVisible) {
+  FBtnVerrou->SetVisible(AVisible);
+  // The lock picture goes with the padlock: a tile that cannot be unlocked
+  // (its server gone) shows no picture of a lock nobody can open.
+  AfficherImageVerrouillage(!AVisible);
+  ActualiserAspectVerrou();
+}
 
 void TFormePrincipaleAdminServeur::ActualiserAspectVerrou() {
   if (RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU()) verrou->ActualiserBouton(FBtnVerrou);
@@ -683,8 +689,8 @@ void TFormePrincipaleAdminServeur::BtnVerrouClick(TObject*) {
   RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU();
   if (!verrou) return;
   if (verrou->EstVerrouille()) {
-    // The entity clears its own flag before it tells the lock, which then
-    // sees no change and says nothing: the window follows by itself.
+    // The window follows by itself too: a lock that only follows the active
+    // entity sees no change once the entity has cleared its own flag.
     TEntiteAdministrable* entite = FGestion ? FGestion->EntiteActive() : nullptr;
     if (entite && entite->Deverrouiller())
       AppliquerVerrouillage();
@@ -714,15 +720,33 @@ void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool) {
 
 void TFormePrincipaleAdminServeur::AppliquerVerrouillage() {
   if (forms::TApplication* application = forms::Application(); application && application->Terminated()) return;
+  // The console opened by a login on the tile shown (reachable: a server
+  // that went is unlocked without one): the root entity locked with it that
+  // has no login of its own to ask (the controller's client not connected)
+  // opens with it. Chosen while the console is locked, it shows locked and
+  // opens by its padlock.
+  TEntiteAdministrable* active = FGestion ? FGestion->EntiteActive() : nullptr;
+  if (active && active->EstAccessible() && !active->Verrouille()) {
+    TEntiteAdministrable* racine = FGestionServeurs ? FGestionServeurs->GetEntiteRacine() : nullptr;
+    RefPtr<IVerrouillageAdminAS> entites = QueryRef<IVerrouillageAdminAS>(FVerrouillage.get());
+    if (racine && racine != active && entites && racine->Verrouille() && racine->DeverrouillageSansLogin())
+      entites->VerrouillerEntite(racine, false);
+  }
+  // The padlock shows on a tile that can be locked, or that is locked and
+  // opens with it (the entity answers both).
+  if (active) FBtnVerrou->SetVisible(active->BoutonVerrouVisible());
   AfficherImageVerrouillage(!FBtnVerrou->Visible());
   auto* collection = FOngletsAS->Collection();
   if (EstVerrouille()) {
     // The frame goes: the tab shows its caption under the lock picture.
     if (FGestion->FrameOnglet()) FGestion->ChangerAffichage(collection ? collection->ObjetAffichageCourant() : nullptr);
-  } else if (collection) {
+  } else if (collection && !FGestion->FrameOnglet()) {
+    // Its page again; a page shown stays as it is (another tile's lock
+    // changed, which this one's page need not be rebuilt for).
     FGestion->ChangerAffichage(collection->ObjetAffichageCourant());
   }
   ActualiserAspectVerrou();
+  ArrangerBoutonsTitre();
 }
 
 void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool AForcerMasquage) {

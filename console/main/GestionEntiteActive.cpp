@@ -109,7 +109,9 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
     FFenetre->ActualiserAspectVerrou();
     ActualiserTitre();
     entite->SetActualisationActive(true);
-    if (ADeverrouiller && entite->Verrouille()) {
+    // A locked entity that has no login to ask stays locked when chosen:
+    // chosen, it would open without anything asked.
+    if (ADeverrouiller && entite->Verrouille() && !entite->DeverrouillageSansLogin()) {
       // A server chosen before it answered (a console starting on a busy
       // machine) is asked its login once it answers: see ActualiserEtatEntite.
       if (!entite->EstAccessible())

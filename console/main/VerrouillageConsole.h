@@ -9,12 +9,29 @@
 
 class TVerrouillageAdministrationAuthentificationConsole
     : public TAvecInterfaces<TObjetInterfacable, IVerrouillageAdministrationAuthentification,
-                             IVerrouillageAdministrationAuthentificationIU> {
+                             IVerrouillageAdministrationAuthentificationIU, IVerrouillageAdminAS> {
   NV_CLASSE(TVerrouillageAdministrationAuthentificationConsole, TObjetInterfacable);
 
  public:
-  explicit TVerrouillageAdministrationAuthentificationConsole(RefPtr<IVerrouillageAdministrationAuthentificationIU> AIU)
-      : TAvecInterfaces(true), FIU(std::move(AIU)) {}
+  // `AEntites`: the lock over the entities, which sets one entity's state
+  // and tells the screens (the entities ask it through this object: without
+  // it, a server that came back stayed open on the screens with its login
+  // gone, and an unlock asked by an action left the padlock closed).
+  TVerrouillageAdministrationAuthentificationConsole(RefPtr<IVerrouillageAdministrationAuthentificationIU> AIU,
+                                                     RefPtr<IVerrouillageAdminAS> AEntites = nullptr,
+                                                     RefPtr<IOperationsVerrouillageAdmin> AOperations = nullptr)
+      : TAvecInterfaces(true), FIU(std::move(AIU)), FEntites(std::move(AEntites)), FOperations(std::move(AOperations)) {}
+
+  // ---- IVerrouillageAdminAS
+  void VerrouillerEntite(IEntiteVerrouillable* AEntite, bool AVerrouiller) override {
+    if (!FEntites) {
+      FIU->SetVerrouille(AVerrouiller);
+      return;
+    }
+    FEntites->VerrouillerEntite(AEntite, AVerrouiller);
+    // The inactivity watch runs while something is left open.
+    if (FOperations) FIU->SetSurveillanceActivite(!FOperations->TousVerrouilles());
+  }
 
   // ---- IVerrouillageAdministrationAuthentification
   void SetVerrouille(bool AVerrouille) override { FIU->SetVerrouille(AVerrouille); }
@@ -36,4 +53,6 @@ class TVerrouillageAdministrationAuthentificationConsole
 
  private:
   RefPtr<IVerrouillageAdministrationAuthentificationIU> FIU;
+  RefPtr<IVerrouillageAdminAS> FEntites;
+  RefPtr<IOperationsVerrouillageAdmin> FOperations;
 };

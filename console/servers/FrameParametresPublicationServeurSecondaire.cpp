@@ -314,6 +314,7 @@ TFrameParametresPublicationServeurSecondaire::~TFrameParametresPublicationServeu
   if (FConteneur) FConteneur->Oublier();
   if (ListeAdresses) ListeAdresses->DetacherContenu();
   delete ContenuAdresses;
+  delete FToastSaisie.Get();
 }
 
 void TFrameParametresPublicationServeurSecondaire::ConfigurerListeAdresses() {
@@ -849,13 +850,24 @@ bool TFrameParametresPublicationServeurSecondaire::SaisirChamp(TNVPanelEdit* ACh
   TSingletonGestionSaisies::SortirSiEnSaisie(false);
   TFiltreCaractere filtre;
   if (AFiltreRacine)
-    filtre = [](char16_t& c) {
-      if (c != 8 && StringView(kCaracteresRacine).find(c) == StringView::npos) c = 0;
+    filtre = [this](char16_t& c) {
+      if (c == 8 || StringView(kCaracteresRacine).find(c) != StringView::npos) return;
+      // Control characters (Ctrl+A...) are no typing to speak of.
+      if (c >= u' ') SignalerCaractereRefuse(c);
+      c = 0;
     };
   TypeToucheDeValidation touche = tvAucune;
   const String avant = ATexte;
-  return SaisirTexteSurControle(AChamp, kLongueurChampPublication, true, false, nullptr, touche, ATexte, filtre) &&
-         ATexte != avant;
+  const bool valide =
+      SaisirTexteSurControle(AChamp, kLongueurChampPublication, true, false, nullptr, touche, ATexte, filtre);
+  if (TNVToastForm* toast = FToastSaisie.Get()) toast->Masquer();
+  return valide && ATexte != avant;
+}
+
+void TFrameParametresPublicationServeurSecondaire::SignalerCaractereRefuse(char16_t ACaractere) {
+  if (!FToastSaisie) FToastSaisie = new TNVToastForm(this);
+  // Kind 3: a warning, at the page's bottom right, away from the field being typed in.
+  FToastSaisie->Afficher(3, Format(LoadResString(SCaractereRacineRefuse), {String(1, ACaractere)}), true);
 }
 
 void TFrameParametresPublicationServeurSecondaire::EditPortEcouteClick(TObject* ASender) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "controls/panels/NVFrame.h"
+#include "controls/waiting/NVToastForm.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/ResString.h"
 #include "userbase/tables/TableUTI_ServeurSecondaire.h"
@@ -69,6 +70,8 @@ NV_RESOURCESTRING(SAdresseEcouteNonModifiee, u"Impossible de modifier l'adresse 
 NV_RESOURCESTRING(SAdressesLocalesNonModifiees, u"Impossible de modifier l'adresse IP locale de la publication.");
 NV_RESOURCESTRING(SPortEcouteNonModifie, u"Impossible de modifier le port d'écoute TCP.");
 NV_RESOURCESTRING(SRacineNonModifiee, u"Impossible de modifier la racine.");
+NV_RESOURCESTRING(SCaractereRacineRefuse,
+                  u"« %s » refusé : une racine ne contient que des lettres sans accent, des chiffres et _ - . /");
 NV_RESOURCESTRING(SNomPosteNonModifie, u"Impossible de modifier le nom du poste");
 NV_RESOURCESTRING(SUrlPubliqueInvalide,
                   u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement "
@@ -225,7 +228,13 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   void cbAppliquerTailleLimiteClick(TObject* ASender);
   void cbDiffererErreur401Click(TObject* ASender);
   // Runs the text editor over the field; true once validated with another text.
-  static bool SaisirChamp(TNVPanelEdit* AChamp, String& ATexte, bool AFiltreRacine);
+  // A character the root refuses is said at once, over the page, while the
+  // edit goes on (a message box would end it).
+  bool SaisirChamp(TNVPanelEdit* AChamp, String& ATexte, bool AFiltreRacine);
+  void SignalerCaractereRefuse(char16_t ACaractere);
+
+  // Owned by the form; freed with the frame.
+  TComponentRef<TNVToastForm> FToastSaisie;
 
   RefPtr<IAccesParametresPublication> FAcces;
   RefPtr<TConteneurListeSelecRelais> FConteneur;

@@ -1,5 +1,7 @@
 #include "controls/waiting/NVToastForm.h"
 
+#include <algorithm>
+
 #include "controls/zones/NVDrawingZone.h"
 #include "drawing/painting/NVDrawText.h"
 #include "drawing/painting/NVDpiScaling.h"
@@ -30,7 +32,7 @@ TNVToastForm::TNVToastForm(TControl* AControl)
   Constraints().SetMinWidth(0);
   SetSansBordure(true);
   SetBorderWidth(0);
-  SetClientWidth(240);
+  SetClientWidth(kLargeurDessinee);
   SetClientHeight(50);
   Padding().SetBounds(8, 5, 8, 5);
   ArdelFontImage = new TNVArdelFontImage(this);
@@ -61,6 +63,7 @@ void TNVToastForm::Afficher(uint8_t AGenre, const String& ATexte, bool ABasDroit
   ArdelFontImage->SetCodeChar(genre.Glyphe, clWhite);
   ArdelFontImage->SetColor(genre.Fond);
   SetColor(genre.Fond);
+  AjusterLargeur(ATexte);
   Show();
   if (!FAncre) {
     Invalidate();
@@ -82,6 +85,31 @@ void TNVToastForm::Afficher(uint8_t AGenre, const String& ATexte, bool ABasDroit
   Invalidate();
 }
 
+void TNVToastForm::PreparerPolice(TCanvas& ACanvas) {
+  ACanvas.Font().SetName(u"Arial");
+  ACanvas.Font().SetHeight(-MulDiv(10, CurrentPPI(), 72));
+  ACanvas.Font().SetStyle(TFontStyles{fsBold});
+  ACanvas.Font().SetColor(clWhite);
+}
+
+void TNVToastForm::AjusterLargeur(const String& ATexte) {
+  // The designed width, or wider for a text that would not fit in it (a
+  // sentence fitted down into 240 pixels becomes unreadable), within the
+  // screen's work area.
+  const int ppi = CurrentPPI();
+  TCanvas& c = Canvas();
+  PreparerPolice(c);
+  const int texte = c.TextWidth(ATexte);
+  const int glyphe = ArdelFontImage->Visible() ? ArdelFontImage->Width() + ArdelFontImage->Margins().Right() : 0;
+  const int besoin = texte + glyphe + 3 * Padding().Left() + Padding().Right() + MulDiv(8, ppi, 96);
+  int largeur = std::max(MulDiv(kLargeurDessinee, ppi, 96), besoin);
+  if (forms::TScreen* ecran = forms::Screen()) {
+    const TRect zone = ecran->WorkAreaRect();
+    if (!zone.IsEmpty()) largeur = std::min(largeur, zone.Width());
+  }
+  if (largeur != ClientWidth()) SetClientWidth(largeur);
+}
+
 void TNVToastForm::Click() {
   TComposantAvecInterfaces::Click();
   Hide();
@@ -97,10 +125,7 @@ void TNVToastForm::Paint() {
   TRect zone(client.Left + Padding().Left(), client.Top + Padding().Top(), client.Right - Padding().Right(),
              client.Bottom - Padding().Bottom());
   if (ArdelFontImage->Visible()) zone.Left = ArdelFontImage->Left() + ArdelFontImage->Width() + Padding().Left();
-  c.Font().SetName(u"Arial");
-  c.Font().SetHeight(-MulDiv(10, CurrentPPI(), 72));
-  c.Font().SetStyle(TFontStyles{fsBold});
-  c.Font().SetColor(clWhite);
+  PreparerPolice(c);
   c.Brush().Style = bsClear;
   DrawTextFitted(c, zone, ShowCaption(), static_cast<int>(taCenter), TTextDrawOptions{tdoSingleLine}, clNone);
 }

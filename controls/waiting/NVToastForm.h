@@ -64,6 +64,10 @@ class TNVToastForm : public forms::TComposantAvecInterfaces<TNVSkinForm, IToast>
   void Notification(forms::TComponent* AComponent, forms::TOperation AOperation) override;
 
  private:
+  static constexpr int kLargeurDessinee = 240;  // client width at 96 PPI
+  void PreparerPolice(forms::TCanvas& ACanvas);
+  void AjusterLargeur(const String& ATexte);
+
   forms::TControl* FAncre;
 };
 

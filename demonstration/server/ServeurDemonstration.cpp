@@ -627,9 +627,12 @@ void TEtatServeurDemonstration::EnvoyerMessage(const String& AMessage, const Str
 void TEtatServeurDemonstration::VerifierLogin() {
   if (!Logues.count(Interlocuteur->GetIdSourceRequeteEnCours())) {
     ++RefusSansLogin;
-    throw ESANonAutorise();
+    ConsignerRefus(u"console non identifiée");
+    throw ESANonAutorise(LoadResString(SConsoleNonIdentifieeDemonstration));
   }
 }
+
+void TEtatServeurDemonstration::ConsignerRefus(const String& AMotif) { Consigner(u"Refusé : " + AMotif); }
 
 void TEtatServeurDemonstration::Consigner(const String& AOperation) {
   Journal.push_back({DateJournalDemonstration(), AOperation});

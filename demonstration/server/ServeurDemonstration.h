@@ -36,7 +36,15 @@
 #include "foundation/system/I_Attente.h"
 #include "communication/remote/InvocateurMultipleCS.h"
 #include "internet/httpserver/Type_ParametresPublication.h"
+#include "platform/core/ResString.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
+
+// A request of a console the server does not count as logged in (its login
+// never made, or forgotten with its connection): what happened and what to do.
+NV_RESOURCESTRING(SConsoleNonIdentifieeDemonstration,
+                  u"Vos droits sont insuffisants : le serveur ne reconnaît pas l'identification de cette console. "
+                  u"Verrouillez-la par le cadenas (en haut à droite), puis cliquez de nouveau dessus pour vous "
+                  u"identifier.");
 
 // A description of a remote interface for a service of the server.
 template <class I>
@@ -152,8 +160,11 @@ struct TEtatServeurDemonstration {
   }
   void EnvoyerMessage(const String& AMessage, const String& ATitre, bool AHtml);
   // Raises ESANonAutorise (and counts it) when the console behind the
-  // request being served has not logged in.
+  // request being served has not logged in: its message says so and what
+  // to do, and the journal keeps the refusal.
   void VerifierLogin();
+  // A refused request's trace in the operations journal.
+  void ConsignerRefus(const String& AMotif);
   // A console changed the state: the operation goes to the journal and the
   // whole state to the store. A store that cannot be written does not undo
   // the change; its message goes to the standard error.

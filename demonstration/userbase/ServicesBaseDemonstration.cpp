@@ -64,6 +64,7 @@ struct TServicesBaseDemonstration::TEtat {
     }
     if (acteur == 0) {
       ++Serveur.RefusSansLogin;
+      Serveur.ConsignerRefus(u"console non identifiée");
       throw Exception(u"Authentification nécessaire.");
     }
     return acteur;
@@ -91,11 +92,17 @@ struct TServicesBaseDemonstration::TEtat {
   uint32_t VerifierAdministrateur() {
     const uint32_t acteur = Acteur();
     if (acteur != kActeurAdministrateurServeurDemonstration && !EstAdministrateurDemonstration(Base, acteur))
-      throw Exception(LoadResString(SDroitsInsuffisantsDemonstration));
+      RefuserDroits(acteur);
     return acteur;
   }
   void VerifierSuper(uint32_t AActeur) {
-    if (!EstSuper(AActeur)) throw Exception(LoadResString(SDroitsInsuffisantsDemonstration));
+    if (!EstSuper(AActeur)) RefuserDroits(AActeur);
+  }
+  // The journal keeps who was refused.
+  [[noreturn]] void RefuserDroits(uint32_t AActeur) {
+    const TypeUtilisateurBaseDemonstration* u = Base.Utilisateur(AActeur);
+    Serveur.ConsignerRefus(u"droits insuffisants" + (u ? u" : " + u->Login : String()));
+    throw Exception(LoadResString(SDroitsInsuffisantsDemonstration));
   }
 
   // ---- numbers: the base's (the console's) to the records'
@@ -315,7 +322,7 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
     const uint32_t acteur = F.VerifierAdministrateur();
     // Super administrators and the supervisor's function are given by a super administrator only.
     if (AFonctions.Contains(FU_SuperAdministrateur)) F.VerifierSuper(acteur);
-    if (AFonctions.Contains(FU_SPRHistorique)) throw Exception(LoadResString(SDroitsInsuffisantsDemonstration));
+    if (AFonctions.Contains(FU_SPRHistorique)) F.RefuserDroits(acteur);
     const String login = ALogin.GetValeur();
     F.VerifierLogin(login, 0);
     F.VerifierIdentite(ANom, APrenom, 0);
@@ -404,7 +411,7 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
   void GererDesactivation(uint32_t ANumero, bool ADesactive) override {
     const uint32_t acteur = F.VerifierAdministrateur();
     TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
-    if (u.Numero == acteur && ADesactive) throw Exception(LoadResString(SDroitsInsuffisantsDemonstration));
+    if (u.Numero == acteur && ADesactive) F.RefuserDroits(acteur);
     u.Desactive = ADesactive;
     F.Changer((ADesactive ? u"Utilisateur désactivé : " : u"Utilisateur réactivé : ") + u.Login);
   }
@@ -545,8 +552,7 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
     // the supervisor's, by nobody.
     if (nouvelles.Contains(FU_SuperAdministrateur) != u.Fonctions.Contains(FU_SuperAdministrateur))
       F.VerifierSuper(acteur);
-    if (nouvelles.Contains(FU_SPRHistorique) != u.Fonctions.Contains(FU_SPRHistorique))
-      throw Exception(LoadResString(SDroitsInsuffisantsDemonstration));
+    if (nouvelles.Contains(FU_SPRHistorique) != u.Fonctions.Contains(FU_SPRHistorique)) F.RefuserDroits(acteur);
     u.Fonctions = nouvelles;
     F.Changer(u"Fonctions modifiées : " + u.Login);
   }

@@ -180,7 +180,13 @@ class TVerrouEssai : public TAvecInterfaces<TObjetInterfacable, IVerrouillageAdm
     Verrouille = AVerrouille;
     ++Applications;
   }
-  void VerrouillerEntite(IEntiteVerrouillable*, bool AConnecte) override { Connexions.push_back(AConnecte); }
+  // As the console's lock: that entity takes the state, and so does this
+  // lock's (the tests hold one entity); every call is kept.
+  void VerrouillerEntite(IEntiteVerrouillable* AEntite, bool AVerrouiller) override {
+    Connexions.push_back(AVerrouiller);
+    if (AEntite) AEntite->SetVerrouille(AVerrouiller);
+    Verrouille = AVerrouiller;
+  }
   bool Verrouille = true;
   int Changements = 0, Applications = 0;
   std::vector<bool> Connexions;

@@ -294,6 +294,25 @@ def clair(couleur):
 
 # The main window's padlock, from its top right corner (96 PPI).
 CADENAS = (-16, 12)
+# The middle of the lock picture, from the main window's top left corner.
+VERROU = (738, 443)
+
+
+def image_du_verrou(image, gx, gy):
+    """Whether the lock picture (an orange padlock) shows in the main window
+    whose top left corner is (gx, gy)."""
+    orange = 0
+    for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
+        for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
+            r, v, b = pixel(image, x, y)
+            orange += r > 200 and 100 < v < 170 and b < 80
+    return orange > 100
+
+
+def cadenas_de(image, fenetre):
+    """The padlock's square of the main window at (x, y, width, height), as rows of RGB."""
+    gx, gy, largeur, _ = fenetre
+    return decouper(image, gx + largeur + CADENAS[0] - 10, gy + CADENAS[1] - 10, 20, 20)[2]
 
 # The login box a managed server asks for, titles as regular expressions: it
 # names its server ("Identification - Serveur de démonstration").
@@ -892,11 +911,14 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         return processus
 
     def identification(self, texte, compte=COMPTE_DEMONSTRATION, mot_de_passe=MOT_DE_PASSE_DEMONSTRATION):
-        """The server's login, typed as a person does once it shows."""
+        """The server's login, typed as a person does once it shows; `compte`
+        None: the login proposes the account kept, the cursor in the
+        password, which is typed alone."""
         dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom(texte + "-echec"))
         self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(compte)
-        self.x.xdotool("key", "Tab")
+        if compte is not None:
+            self.taper(compte)
+            self.x.xdotool("key", "Tab")
         self.taper(mot_de_passe)
         self.x.xdotool("key", "Return")
         self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))

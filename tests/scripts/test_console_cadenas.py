@@ -26,29 +26,16 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
-                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, clair, decouper,
-                     lire_ligne, noir, pixel)
+                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, cadenas_de, clair,
+                     image_du_verrou, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_cadenas.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 COMPTE, MOT_DE_PASSE = "demo", "demonstration"
-# The middle of the lock picture, from the main window's top left corner.
-VERROU = (738, 443)
 # The users list's surname column.
 COLONNE_NOM = 535
-
-
-def image_du_verrou(image, gx, gy):
-    """Whether the lock picture (an orange padlock) shows in the main window
-    whose top left corner is (gx, gy)."""
-    orange = 0
-    for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
-        for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
-            r, v, b = pixel(image, x, y)
-            orange += r > 200 and 100 < v < 170 and b < 80
-    return orange > 100
 
 
 class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
@@ -69,8 +56,7 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
 
     def cadenas(self, image):
         """The padlock's picture, as rows of RGB."""
-        gx, gy, largeur, _ = self.g
-        return decouper(image, gx + largeur + CADENAS[0] - 10, gy + CADENAS[1] - 10, 20, 20)[2]
+        return cadenas_de(image, self.g)
 
     def contenu(self):
         gx, gy, largeur, hauteur = self.g

@@ -50,7 +50,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, MenusSurEcranX,  # noqa: E402
-                     ScenarioPasAPas, attendre, cadre_editeur, noir, pixel)
+                     ScenarioPasAPas, attendre, cadre_editeur, image_du_verrou, noir, pixel)
 from test_console_guide_commun import (dans_un_reseau_a_soi, image_du_guide, lancer_demonstration,  # noqa: E402
                                        port_libre)
 
@@ -73,7 +73,6 @@ COLONNES = {"nom": 468, "adresse": 650, "port": 756}
 BORD_EDITEUR = range(187, 192)
 TUILE_RACINE = (75, 95)
 ADMINISTRER = (-54, -25)
-VERROU = (738, 443)
 ONGLET_JOURNAL = 3
 MENUS = {"fichier": (173, 9), "configuration": (236, 9)}
 
@@ -135,13 +134,7 @@ class ListeDesServeursDistantsSelonLeGuide(MenusSurEcranX, ScenarioPasAPas):
         return (lignes[0], lignes[-1]) if lignes else None
 
     def image_du_verrou(self, image):
-        gx, gy = self.g[:2]
-        orange = 0
-        for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
-            for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
-                r, v, b = pixel(image, x, y)
-                orange += r > 200 and 100 < v < 170 and b < 80
-        return orange > 100
+        return image_du_verrou(image, *self.g[:2])
 
     def onglet_actif(self, image, rang):
         """Whether a tab's caption is black (enabled), not grey."""

@@ -79,9 +79,10 @@ class RedemarrageDuServeurDeDemonstration(MenusSurEcranX, ScenarioSurEcranX):
         self.assertTrue(actif, f"l'entrée qui démarre le serveur est grisée (capture : {chemin})")
         self.cliquer((gauche + droite) // 2, y)
 
-        # The service manager runs it again; the console finds it and, with
-        # the login it keeps, logs in again (or asks it): the tile shows the
-        # server in service as before.
+        # The service manager runs it again; the console finds it, the tile
+        # locked again (the server has forgotten the login), and asks its
+        # login at once, the account kept: the password alone, and the tile
+        # shows the server in service as before.
         attendre(lambda: self.journal_du_serveur().count("Serveur démarré") == 2, 40,
                  lambda: f"le serveur n'a pas redémarré (capture : {self.capture('4-echec-pas-redemarre')[1]})")
         en_service = self.zone(avant, contenu)
@@ -93,11 +94,10 @@ class RedemarrageDuServeurDeDemonstration(MenusSurEcranX, ScenarioSurEcranX):
 
         image, _ = self.capture_stable("4-serveur-revenu", retour, 40,
                                        "la console ne montre pas le serveur revenu")
+        self.assertEqual(retour(image), "login", "le serveur revenu est montré ouvert sans son login")
         if retour(image) == "login":
             dialogue = self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$")[-1]
             self.x.xdotool("windowactivate", "--sync", dialogue)
-            self.taper("demo")
-            self.x.xdotool("key", "Tab")
             self.taper("demonstration")
             self.x.xdotool("key", "Return")
             self.sans_fenetre(LOGIN_SERVEUR, 15, "5-echec-login-reste")

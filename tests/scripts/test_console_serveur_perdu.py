@@ -131,10 +131,13 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         controller ("Une erreur réseau est survenue (...)" and "Vérifiez les
         paramètres de communication et l'état des applications.": two lines
         of plain text at the top of the box, no heading; a raw error came
-        under the heading "Modification impossible !", its text lower), and,
-        in the cases of the "Connexion" dialog, the one that says the login
-        was dropped (a heading, lines under it), closed as a person does
-        (Return: "Fermer"). The ids of those closed."""
+        under the heading "Modification impossible !", its text lower), the
+        one that says that the connection to a controller the console was
+        logged in to was lost (three lines, the first one across the box: "La
+        connexion au contrôleur ... a été perdue ..."), and, in the cases of
+        the "Connexion" dialog, the one that says the login was dropped (a
+        heading, lines under it), closed as a person does (Return: "Fermer").
+        The ids of those closed."""
         fermees = set()
         for fenetre in self.x.fenetres("--name", "^Information - "):
             try:
@@ -147,13 +150,19 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
                 return sum(noir(pixel(image, xx, yy)) for yy in range(y + y0, y + y1)
                            for xx in range(x + 12, x + min(largeur - 12, 330), 2))
 
-            deuxieme_ligne, plus_bas = encre(64, 75), encre(80, 91)
-            if self.login_ouvert and encre(46, 62) > 20 and plus_bas > 20:
+            def droite_de_l_encre(y0, y1):
+                return max((xx for yy in range(y + y0, y + y1) for xx in range(x + 12, x + largeur - 12, 2)
+                            if noir(pixel(image, xx, yy))), default=x) - x
+
+            deuxieme_ligne, troisieme_ligne, plus_bas = encre(64, 75), encre(80, 91), encre(96, 107)
+            erreur = deuxieme_ligne > 20 and troisieme_ligne == 0
+            perte = deuxieme_ligne > 20 and troisieme_ligne > 20 and plus_bas == 0 and droite_de_l_encre(48, 60) > 300
+            if self.login_ouvert and encre(46, 62) > 20 and troisieme_ligne > 20:
                 # The login dropped by the server's going, said under its
                 # heading ("Connexion au contrôleur interrompue"):
                 # test_console_connexion_perdue.py checks it.
                 self.login_ouvert = False
-            elif not (deuxieme_ligne > 20 and plus_bas == 0):
+            elif not (erreur or perte):
                 continue
             self.capture(self.nom(texte + "-erreur-reseau"))
             self.x.xdotool("key", "Return")
@@ -163,16 +172,15 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         return fermees
 
     def serveur_revenu(self, texte, compte=COMPTE, mot_de_passe=MOT_DE_PASSE):
-        """The server started again: the console finds it, asks its login
-        when it has forgotten it (typed then: that account), and shows its
-        tabs again."""
+        """The server started again: the console finds it and, the tile shown
+        locked again (the server has forgotten the login), asks its login at
+        once, the account kept (the password typed alone); then shows its
+        tabs again. `compte` names the account the login proposes."""
         self.demarrer_serveur()
         onglets = self.nom(texte + "-serveur-revenu")
-        image = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN}$") or
-                         (lambda i: self.etat_onglet(i, 4) and i)(self.x.capture()), 30,
-                         lambda: f"{texte} : le serveur revenu n'est pas montré ({self.echec(onglets)()})")
-        if isinstance(image, list):
-            self.identification(texte + "-identification", compte, mot_de_passe)
+        attendre(lambda: self.x.fenetres("--name", f"^{LOGIN}$"), 30,
+                 lambda: f"{texte} : le serveur revenu ne demande pas son login ({self.echec(onglets)()})")
+        self.identification(texte + "-identification", None, mot_de_passe)
 
     def plannings(self, texte):
         self.plannings_vers_le_controleur(self.fenetre, self.g[0], self.g[1], self.port_controleur, texte)

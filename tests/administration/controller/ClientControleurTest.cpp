@@ -768,11 +768,18 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
   EXPECT_EQ(entite->Machine()->GetEtat(), ECC_ConnexionPrete);
   saisir(u"Mot de passe 1");
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << Journal->Decrire() << ::testing::PrintToString(MessagesServeur(entite.get()));
+  EXPECT_TRUE(MessagesServeur(entite.get()).empty());
 
-  // The controller dies: back through 2 to the retry state.
+  // The controller dies: back through 2 to the retry state, and the tile says
+  // why its connection went (the person did not ask for it).
   ::kill(serveur.Pid(), SIGKILL);
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_ControleurTrouveOuDeconnecteDuServeur)) << Journal->Decrire();
   EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnRecherche);
+  const std::vector<std::string> messages = MessagesServeur(entite.get());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0], "|La connexion au contrôleur 127.0.0.1 (port TCP " + std::to_string(serveur.PortTcp()) +
+                             ") a été perdue : il s'est arrêté ou ne répond plus (un serveur arrêté arrête le "
+                             "contrôleur qu'il porte). La console s'y reconnecte dès qu'il répond de nouveau.");
   EXPECT_FALSE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->MettreAJour() &&
                entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
 }

@@ -93,7 +93,10 @@ TEST_F(ServiceWebTest, LaTailleLimiteFaitLAllerRetourJusquAuServeurEtSaNotificat
 
   // Not logged in: the server refuses, the refusal is shown, the value stays.
   publication->SetTailleLimite(1024 * 1024);
-  EXPECT_EQ(Ecrans->Informations, std::vector<String>{u"Vos droits sont insuffisants."});
+  EXPECT_EQ(Ecrans->Informations,
+            std::vector<String>{u"Vos droits sont insuffisants : le serveur ne reconnaît pas l'identification de cette "
+                                u"console. Verrouillez-la par le cadenas (en haut à droite), puis cliquez de nouveau "
+                                u"dessus pour vous identifier."});
   EXPECT_EQ(publication->ParametresServiceWeb().TailleLimite, 4 * 1024 * 1024);
   EXPECT_EQ(Controle(entite.get())->NombreRefusSansLogin(), 1);
 

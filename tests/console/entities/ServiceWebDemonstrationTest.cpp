@@ -223,3 +223,48 @@ TEST_F(ServiceWebDemonstration, ConnecteASonControleurLeServiceEstPublieEtLaCons
   LibelleEtDiode(entite.get(), libelle, diode);
   EXPECT_EQ(libelle, u"Publié");
 }
+
+// A request the server refuses is said with its reason, and the server's
+// journal keeps the refusal: a console it does not count as logged in (its
+// banner's "Se connecter" before any login), and a user of the base without
+// the right (a teacher renaming a user).
+TEST_F(ServiceWebDemonstration, UnRefusDuServeurEstDitAvecSaRaisonEtGardeAuJournal) {
+  nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = Entite(serveur);
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  // The web service's connection asked without the console's login (the
+  // console itself asks the login first: this is the server's own check).
+  String message;
+  try {
+    entite->GetService<IServiceASConnexionServeurSecondaireTS>()->SeConnecter(
+        TypeLoginChiffre::Create(u"claire.martin"), TypeMotDePasseChiffre::Create(u"demonstration"),
+        TypeConfirmationSurConnexion{});
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(message, u"Vos droits sont insuffisants : le serveur ne reconnaît pas l'identification de cette console. "
+                     u"Verrouillez-la par le cadenas (en haut à droite), puis cliquez de nouveau dessus pour vous "
+                     u"identifier.");
+  EXPECT_TRUE(Attendre([&] { return EtatGarde().find("Refusé : console non identifiée") != std::string::npos; }));
+  EXPECT_EQ(EtatGarde().find("Connecté au contrôleur"), std::string::npos);
+
+  // A teacher logged in: the base's rights refuse her change, and the journal names her.
+  Ecrans->Informations.clear();
+  Ecrans->Saisies = {{u"sophie.bernard", u"demonstration"}};
+  ASSERT_TRUE(entite->Deverrouiller());
+  TGestionASBaseUTI* chargeur = entite->GetObjet<TGestionASBaseUTI>();
+  ASSERT_TRUE(Attendre([&] { return chargeur->BaseChargee(); }));
+  TBaseXiUTI* base = chargeur->GestionBase()->GetBase();
+  const uint32_t claire = base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin");
+  ASSERT_NE(claire, 0u);
+  message.clear();
+  try {
+    ServiceUtilisateur(base)->ModifierNom(claire, u"Martin-Durand");
+  } catch (const std::exception& e) {
+    message = FromUtf8(e.what());
+  }
+  EXPECT_EQ(message, u"Vos droits sont insuffisants pour effectuer cette modification.");
+  EXPECT_TRUE(Attendre([&] { return EtatGarde().find("Refusé : droits insuffisants : sophie.bernard") != std::string::npos; }));
+  EXPECT_EQ(BaseGardee().find("Martin-Durand"), std::string::npos);
+}

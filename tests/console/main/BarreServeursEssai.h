@@ -174,6 +174,9 @@ class TEntiteRacineBarreEssai : public TEntiteAdministrable {
   bool EstAccessible() override { return true; }
   String GetMessageInaccessibilite() override { return {}; }
   bool Deverrouiller() override { return true; }
+  // A root with no login to ask (the controller's client not connected) when the test says so.
+  bool DeverrouillageSansLogin() override { return SansLogin && Verrouille(); }
+  bool SansLogin = false;
 };
 
 // Notes every change of the active entity as "old>new" (names, "-" for none);

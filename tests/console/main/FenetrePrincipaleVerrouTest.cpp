@@ -112,7 +112,9 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
                                          nullptr);
     VerrouConsole = New<TVerrouillageAdministrationAuthentificationConsole>(
         RefPtr<IVerrouillageAdministrationAuthentificationIU>(
-            static_cast<IVerrouillageAdministrationAuthentificationIU*>(VerrouIU.get())));
+            static_cast<IVerrouillageAdministrationAuthentificationIU*>(VerrouIU.get())),
+        RefPtr<IVerrouillageAdminAS>(static_cast<IVerrouillageAdminAS*>(VerrouAS.get())),
+        RefPtr<IOperationsVerrouillageAdmin>(static_cast<IOperationsVerrouillageAdmin*>(VerrouAS.get())));
   }
 
   TFormePrincipaleAdminServeur* MontrerFenetre(const TypePersonnalisationAffichage* AAffichage = nullptr,
@@ -299,6 +301,70 @@ TEST_F(FenetrePrincipaleVerrouTest, LeCadenasVerrouilleToutesLesTuiles) {
   EXPECT_TRUE(bouton->IsDown()) << "cadenas fermé sur une console ouverte";
 }
 
+// A root tile with no login to ask (the controller's client not connected),
+// locked with the console: chosen, it stays locked (it opened at once, with
+// nothing asked); a login on a server's tile shown opens it with the
+// console; a server that goes (unlocked without a login) does not.
+TEST_F(FenetrePrincipaleVerrouTest, UneTuileSansLoginResteVerrouilleeJusquAUnLogin) {
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
+  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
+                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+                                      RefPtr<IAttente>(Attente.get()));
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}}, u"Liste des serveurs");
+  CreerVerrou();
+  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
+      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  Entite(u"SW2")->ChangerEtat(kEtatEnService);
+  ActiverPremierServeur();
+  auto* racine = dynamic_cast<TEntiteRacineBarreEssai*>(Serveurs->GetEntiteRacine());
+  ASSERT_NE(racine, nullptr);
+  racine->SansLogin = true;
+  // A few passes of the main loop and of the deferred treatments (some wait
+  // for a login this test does not give).
+  auto pomper = [&] {
+    for (int i = 0; i < 5; ++i) {
+      essai_forms::Pomper();
+      Traitements->ExecuterProchain(true);
+      Traitements->ExecuterProchain(false);
+    }
+    essai_forms::Pomper();
+  };
+  TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
+
+  // Locked, the root chosen: still locked, the picture over it, the padlock
+  // shown closed; a server chosen then opens by its login (this one asks
+  // none), and the root with it.
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  pomper();
+  ASSERT_TRUE(racine->Verrouille());
+  essai_forms::Cliquer(Fenetre->Barre()->TuileRacine(), 3, 3);
+  pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), racine);
+  EXPECT_TRUE(racine->Verrouille());
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_TRUE(bouton->Visible());
+  EXPECT_FALSE(bouton->IsDown());
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW2"), 3, 3);
+  pomper();
+  ASSERT_FALSE(Entite(u"SW2")->Verrouille());
+  EXPECT_FALSE(racine->Verrouille()) << "le login du serveur n'a pas ouvert la tuile sans login";
+
+  // Locked again on that server, which then goes: unlocked without a login,
+  // it opens nothing else.
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  pomper();
+  ASSERT_TRUE(racine->Verrouille());
+  ASSERT_TRUE(Entite(u"SW2")->Verrouille());
+  Entite(u"SW2")->ChangerEtat(kEtatInaccessible);
+  pomper();
+  VerrouAS->VerrouillerEntite(Entite(u"SW2"), false);
+  pomper();
+  EXPECT_TRUE(racine->Verrouille()) << "un serveur perdu a ouvert la tuile sans login";
+}
+
 // The lock picture is the shown tile's: the console locked on a server, a
 // tile that is not locked chosen next (a controller client disconnected in
 // the meantime has nothing left to lock, and no lock is told of it) shows its
@@ -482,7 +548,12 @@ TEST_F(FenetrePrincipaleVerrouTest, SansBoutonVerrouNiIdentifiantLImageSeuleOuRi
 
   // An entity that shows no lock button (unreachable) leaves the picture
   // forced hidden.
-  Fenetre->AfficherBoutonVerrou(false);
+  Entite(u"SW1")->ChangerEtat(kEtatInaccessible);
+  for (int i = 0; i < 10 && Fenetre->BtnVerrou()->Visible(); ++i) {
+    essai_forms::Pomper();
+    Traitements->ExecuterProchain(false);
+  }
+  ASSERT_FALSE(Fenetre->BtnVerrou()->Visible());
   VerrouIU->SetVerrouille(true);
   essai_forms::Pomper();
   EXPECT_TRUE(VerrouIU->EstVerrouille());

@@ -26,6 +26,7 @@
 #include "controls/edits/I_Saisies.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "controls/waiting/NVToastForm.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
 #include "serialisation/Serialisation.h"
@@ -378,6 +379,66 @@ TEST_F(FrameParametresPublication, LesChampsEnvoientCeQuiEstSaisiEtMontrentCeQui
             u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement commencer "
             u"par «http://» ou «https://».");
   EXPECT_EQ(Frame->EditURLServeurExterne->Caption(), u"http://poste-cdi:8080/pub/v2_x/");
+}
+
+namespace {
+// The warning toasts over the host form that show now: their texts.
+std::vector<String> ToastsVisibles(TForm* AHote) {
+  std::vector<String> textes;
+  for (int i = 0; i < AHote->ComponentCount(); ++i)
+    if (auto* toast = dynamic_cast<TNVToastForm*>(AHote->Components(i)); toast && toast->Visible())
+      textes.push_back(toast->ShowCaption());
+  return textes;
+}
+}  // namespace
+
+TEST_F(FrameParametresPublication, UnCaractereRefuseParLaRacineEstDitPendantLaSaisie) {
+  const uint32_t n = Creer({u"192.168.1.10"}, 8080, false);
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  // Typed one at a time, as a person does: a refused character is said at
+  // once, over the page, the edit going on; the characters taken say nothing.
+  struct Cas {
+    const char16_t* tape;
+    const char16_t* refuse;  // the last refused one, said; none
+  };
+  const Cas cas[] = {{u"v2", nullptr}, {u"é", u"é"}, {u"_x", u"é"}, {u" ", u" "}, {u"!", u"!"}};
+  std::vector<std::vector<String>> vus;
+  {
+    ActeurEditeur acteur;
+    acteur.Puis([] { essai_forms::Touche(Qt::Key_End); });
+    for (const Cas& c : cas)
+      acteur.Puis([&] {
+        essai_forms::Taper(c.tape);
+        Pomper();
+        vus.push_back(ToastsVisibles(Hote.get()));
+      });
+    acteur.Puis([&] { essai_forms::Touche(Qt::Key_Return); });
+    Clic(Frame->Edit1CRPrefixe);
+    EXPECT_TRUE(acteur.Fini());
+  }
+  ASSERT_EQ(vus.size(), std::size(cas));
+  for (size_t i = 0; i < vus.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (!cas[i].refuse) {
+      EXPECT_TRUE(vus[i].empty());
+      continue;
+    }
+    EXPECT_EQ(vus[i], std::vector<String>{u"« " + String(cas[i].refuse) +
+                                          u" » refusé : une racine ne contient que des lettres sans accent, des "
+                                          u"chiffres et _ - . /"});
+  }
+  // The root keeps what was taken; the warning goes with the edit.
+  EXPECT_EQ(Stockes(n).Racine, u"pubv2_x");
+  EXPECT_TRUE(ToastsVisibles(Hote.get()).empty());
+  // Its text is read whole: the toast is as wide as its sentence.
+  for (int i = 0; i < Hote->ComponentCount(); ++i)
+    if (auto* toast = dynamic_cast<TNVToastForm*>(Hote->Components(i))) {
+      toast->Canvas().Font().SetName(u"Arial");
+      toast->Canvas().Font().SetHeight(-MulDiv(10, toast->CurrentPPI(), 72));
+      toast->Canvas().Font().SetStyle(TFontStyles{fsBold});
+      EXPECT_GT(toast->ClientWidth(), toast->Canvas().TextWidth(toast->ShowCaption()));
+    }
 }
 
 TEST_F(FrameParametresPublication, UnePublicationUtiliseeRefuseLAdresseEtLeNom) {

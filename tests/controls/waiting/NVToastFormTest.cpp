@@ -87,7 +87,8 @@ TEST(Toast, CentreSurLAncrePuisEnBasADroiteDansLaZoneDeTravail) {
 
 TEST(Toast, UnControleDonneSaFicheCommeProprietaire) {
   auto* fiche = new TForm(nullptr);
-  fiche->SetBounds(100, 100, 400, 300);
+  // Room on the left for the toast its long text widens, centred on the panel.
+  fiche->SetBounds(300, 100, 400, 300);
   auto* panneau = new TPanel(fiche);
   panneau->SetParent(fiche);
   panneau->SetBounds(10, 10, 200, 100);
@@ -100,6 +101,45 @@ TEST(Toast, UnControleDonneSaFicheCommeProprietaire) {
   Pomper();
   const TPoint coin = panneau->ClientToScreen(TPoint(0, 0));
   EXPECT_EQ(toast->Left(), coin.X + 100 - toast->Width() / 2);
+  delete fiche;
+}
+
+// A text that would not fit widens the toast (a sentence fitted down into the
+// designed width could no longer be read); a short one gives the designed
+// width back; never wider than the work area.
+TEST(Toast, UnTexteQuiNeTientPasElargitLeToast) {
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(100, 100, 400, 300);
+  fiche->Show();
+  Pomper();
+  auto* toast = new TNVToastForm(fiche);
+  auto largeurTexte = [&](const String& ATexte) {
+    TCanvas& c = toast->Canvas();
+    c.Font().SetName(u"Arial");
+    c.Font().SetHeight(-MulDiv(10, toast->CurrentPPI(), 72));
+    c.Font().SetStyle(TFontStyles{fsBold});
+    return c.TextWidth(ATexte);
+  };
+  const String longue = u"« é » refusé : une racine ne contient que des lettres sans accent, des chiffres et _ - . /";
+  const String demesuree(400, u'm');
+  const int zone = Screen()->WorkAreaRect().Width();
+  struct Cas {
+    String texte;
+    bool elargi;
+  };
+  for (const Cas& c : {Cas{u"Copié", false}, Cas{longue, true}, Cas{u"Enregistré", false}, Cas{demesuree, true}}) {
+    SCOPED_TRACE(ToUtf8(c.texte.substr(0, 20)));
+    toast->Afficher(3, c.texte, false);
+    Pomper();
+    if (!c.elargi) {
+      EXPECT_EQ(toast->ClientWidth(), 240);
+      continue;
+    }
+    if (largeurTexte(c.texte) < zone - 60)
+      EXPECT_GT(toast->ClientWidth() - 40, largeurTexte(c.texte));
+    EXPECT_LE(toast->Width(), zone);
+    EXPECT_GT(toast->ClientWidth(), 240);
+  }
   delete fiche;
 }
 
