@@ -277,6 +277,28 @@ class PatienceInterlocuteurTest : public ::testing::Test {
     return client;
   }
 
+  // Two servants, A called through a time-out, B through the wait form.
+  struct TDeuxServants {
+    TServantLent ServantA, ServantB;
+    RefPtr<TTimeoutInterlocuteur> Limite;
+    RefPtr<TPatienceInterlocuteur> Patience;
+    RefPtr<IServiceLentEssai> DistantA, DistantB;
+    std::unique_ptr<TCoteTubeLent> ClientA, ClientB;
+  };
+
+  // Both servants started and connected, A's maximum wait `ALimiteMs` (0:
+  // without limit).
+  void ConnecterDeux(TDeuxServants& ADeux, int32_t ALimiteMs) {
+    ASSERT_TRUE(ADeux.ServantA.Pret);
+    ASSERT_TRUE(ADeux.ServantB.Pret);
+    ADeux.Limite = New<TTimeoutInterlocuteur>(ALimiteMs);
+    ADeux.Patience = New<TPatienceInterlocuteur>(true);
+    ADeux.ClientA = Connecter(ADeux.ServantA, ADeux.Limite.get(), ADeux.DistantA);
+    ADeux.ClientB = Connecter(ADeux.ServantB, ADeux.Patience.get(), ADeux.DistantB);
+    ASSERT_TRUE(ADeux.DistantA);
+    ASSERT_TRUE(ADeux.DistantB);
+  }
+
   TForm* principale = nullptr;
   TForm* seconde = nullptr;
   std::function<void()> pendantAppel;
@@ -398,25 +420,17 @@ constexpr int32_t kSansReponseMs = 20000;
 // the nested call is abandoned too, and the first one fails with its own
 // message at once, though nobody pressed "Interrompre".
 TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeRepondPas) {
-  TServantLent servantA, servantB;
-  ASSERT_TRUE(servantA.Pret);
-  ASSERT_TRUE(servantB.Pret);
-  RefPtr<TTimeoutInterlocuteur> timeout = New<TTimeoutInterlocuteur>(4000);
-  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
-  RefPtr<IServiceLentEssai> distantA, distantB;
-  auto clientA = Connecter(servantA, timeout.get(), distantA);
-  auto clientB = Connecter(servantB, patience.get(), distantB);
-  ASSERT_TRUE(distantA);
-  ASSERT_TRUE(distantB);
+  TDeuxServants deux;
+  ASSERT_NO_FATAL_FAILURE(ConnecterDeux(deux, 4000));
 
   bool imbrique = false, ficheVue = false;
   String messageImbrique = u"(pas de réponse)";
   pendantAppel = [&] {
     if (FichePatienceVisible()) ficheVue = true;
-    if (imbrique || timeout->NombreEchanges() == 0) return;
+    if (imbrique || deux.Limite->NombreEchanges() == 0) return;
     imbrique = true;
     try {
-      distantB->Patienter(kSansReponseMs);
+      deux.DistantB->Patienter(kSansReponseMs);
     } catch (const Exception& e) {
       messageImbrique = e.Message();
     }
@@ -424,7 +438,7 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
   const auto debut = std::chrono::steady_clock::now();
   String message;
   try {
-    distantA->Patienter(kSansReponseMs);
+    deux.DistantA->Patienter(kSansReponseMs);
     ADD_FAILURE() << "l'appel n'a pas été interrompu";
   } catch (const Exception& e) {
     message = e.Message();
@@ -436,8 +450,8 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
   EXPECT_EQ(message, u"La durée d'exécution maximale est dépassée.");
   EXPECT_EQ(messageImbrique, u"La durée d'exécution maximale est dépassée.");
   EXPECT_LT(duree, std::chrono::milliseconds(8000)) << "l'échéance a attendu l'appel imbriqué";
-  EXPECT_EQ(timeout->NombreEchanges(), 0u);
-  EXPECT_EQ(patience->NombreEchanges(), 0u);
+  EXPECT_EQ(deux.Limite->NombreEchanges(), 0u);
+  EXPECT_EQ(deux.Patience->NombreEchanges(), 0u);
   EXPECT_EQ(NombreFichesPatience(), 0);
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
 }
@@ -448,16 +462,8 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
 // second silent peer waited on with the wait form. "Interrompre" pressed
 // once ends both: the person stops waiting, the call below too.
 TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGestionnaire) {
-  TServantLent servantA, servantB;
-  ASSERT_TRUE(servantA.Pret);
-  ASSERT_TRUE(servantB.Pret);
-  RefPtr<TTimeoutInterlocuteur> sansLimite = New<TTimeoutInterlocuteur>(0);
-  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
-  RefPtr<IServiceLentEssai> distantA, distantB;
-  auto clientA = Connecter(servantA, sansLimite.get(), distantA);
-  auto clientB = Connecter(servantB, patience.get(), distantB);
-  ASSERT_TRUE(distantA);
-  ASSERT_TRUE(distantB);
+  TDeuxServants deux;
+  ASSERT_NO_FATAL_FAILURE(ConnecterDeux(deux, 0));
 
   bool imbrique = false;
   int clics = 0;
@@ -472,17 +478,17 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGe
       essai_forms::Cliquer(fiche->FBoutonInterrompre, 10, 10);
       return;
     }
-    if (imbrique || sansLimite->NombreEchanges() == 0) return;
+    if (imbrique || deux.Limite->NombreEchanges() == 0) return;
     imbrique = true;
     try {
-      distantB->Patienter(kSansReponseMs);
+      deux.DistantB->Patienter(kSansReponseMs);
     } catch (const Exception& e) {
       messageImbrique = e.Message();
     }
   };
   String message = u"(pas de réponse)";
   try {
-    distantA->Patienter(kSansReponseMs);
+    deux.DistantA->Patienter(kSansReponseMs);
     ADD_FAILURE() << "l'appel du dessous a attendu la réponse de son serveur";
   } catch (const Exception& e) {
     message = e.Message();
@@ -492,10 +498,10 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGe
   EXPECT_EQ(clics, 1);
   EXPECT_EQ(messageImbrique, u"Appel interrompu sur demande de l'utilisateur");
   EXPECT_EQ(message, u"Appel interrompu sur demande de l'utilisateur");
-  EXPECT_EQ(sansLimite->NombreEchanges(), 0u);
-  EXPECT_EQ(patience->NombreEchanges(), 0u);
-  EXPECT_FALSE(sansLimite->InterruptionEnCours());
-  EXPECT_FALSE(patience->InterruptionEnCours());
+  EXPECT_EQ(deux.Limite->NombreEchanges(), 0u);
+  EXPECT_EQ(deux.Patience->NombreEchanges(), 0u);
+  EXPECT_FALSE(deux.Limite->InterruptionEnCours());
+  EXPECT_FALSE(deux.Patience->InterruptionEnCours());
   EXPECT_EQ(NombreFichesPatience(), 0);
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
 }
