@@ -702,6 +702,18 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.capture_stable(nom_apres, lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
                             "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
 
+    def adresse_du_controleur(self, gx, gy, port):
+        """The controller's address (the loopback) and `port` typed over
+        what its fields of the main window at (gx, gy) held, each clicked
+        first, then Tab, as a person does it."""
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(str(port))
+        self.x.xdotool("key", "Tab")
+
     def console_sur_le_controleur(self, serveur, console, arguments=()):
         """The demonstration server as the console's controller over TCP (with
         `arguments` added to its command line) and the console in its
@@ -730,13 +742,7 @@ class ScenarioSurEcranX(unittest.TestCase):
 
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
         self.choisir_connexion_au_controleur(fenetre, gx, gy, "2-connexion-au-controleur")
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(port)
-        self.x.xdotool("key", "Tab")
+        self.adresse_du_controleur(gx, gy, port)
         self.capture("3-adresse-et-port")
         self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
 
@@ -929,13 +935,7 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         address and port typed."""
         self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
         self.choisir_connexion_au_controleur(fenetre, gx, gy, self.nom(texte + "-controleur"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(str(port_controleur))
-        self.x.xdotool("key", "Tab")
+        self.adresse_du_controleur(gx, gy, port_controleur)
         self.capture(self.nom(texte + "-adresse-et-port"))
 
     # ---- The tabs of the chosen tile (self.g: the main window's place).
@@ -1002,6 +1002,19 @@ class ScenarioPasAPas(ScenarioSurEcranX):
                  lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
         self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU), 30,
                             "« Utilisateurs du réseau » n'est pas disponible après la connexion")
+
+    def se_connecter_au_clavier(self, gx, gy, compte, mot_de_passe):
+        """"Se connecter", then the dialog "Connexion" filled in with the
+        keyboard alone once it shows: the account (in the box that has the
+        cursor), Tab, the password, Return; the dialog gone."""
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        dialogue, _ = self.fenetre_nommee("Connexion", 20, self.nom("echec-pas-de-connexion"))
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper(compte)
+        self.x.xdotool("key", "Tab")
+        self.taper(mot_de_passe)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
 
     def formes_d_attente(self):
         """The console's windows without title: the wait forms."""

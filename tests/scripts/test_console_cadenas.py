@@ -96,21 +96,8 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
         self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
         self.capture_stable(self.nom("connexion-au-controleur"), lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
                             "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(port_controleur)
-        self.x.xdotool("key", "Tab")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        dialogue, _ = self.fenetre_nommee("Connexion", 20, self.nom("echec-pas-de-connexion"))
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
+        self.adresse_du_controleur(gx, gy, port_controleur)
+        self.se_connecter_au_clavier(gx, gy, COMPTE, MOT_DE_PASSE)
 
         # "Utilisateurs du réseau": its list, once the login has read the user base.
         self.cliquer(gx + self.ONGLET_UTILISATEURS[0], gy + self.ONGLET_UTILISATEURS[1])
