@@ -277,6 +277,10 @@ class PatienceInterlocuteurTest : public ::testing::Test {
     return client;
   }
 
+  // The servant's call lasts far longer than the test: a peer that does not
+  // answer.
+  static constexpr int32_t kSansReponseMs = 20000;
+
   // Two servants, A called through a time-out, B through the wait form.
   struct TDeuxServants {
     TServantLent ServantA, ServantB;
@@ -284,6 +288,20 @@ class PatienceInterlocuteurTest : public ::testing::Test {
     RefPtr<TPatienceInterlocuteur> Patience;
     RefPtr<IServiceLentEssai> DistantA, DistantB;
     std::unique_ptr<TCoteTubeLent> ClientA, ClientB;
+    bool Imbrique = false;
+    String MessageImbrique = u"(pas de réponse)";
+
+    // From the loop of A's wait, once A's call is under way: B called, once,
+    // the message of its failure kept.
+    void AppelerBPendantA() {
+      if (Imbrique || Limite->NombreEchanges() == 0) return;
+      Imbrique = true;
+      try {
+        DistantB->Patienter(kSansReponseMs);
+      } catch (const Exception& e) {
+        MessageImbrique = e.Message();
+      }
+    }
   };
 
   // Both servants started and connected, A's maximum wait `ALimiteMs` (0:
@@ -410,10 +428,6 @@ TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtS
   EXPECT_EQ(Screen()->Cursor(), crDefault);
 }
 
-// The servant's call lasts far longer than the test: a peer that does not
-// answer.
-constexpr int32_t kSansReponseMs = 20000;
-
 // A call whose maximum wait is 4 s, and, from the loop of its wait (as the
 // refresh of another server's screens does), a call to a second peer that
 // does not answer either, waited on with the wait form: at the maximum wait
@@ -423,17 +437,10 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
   TDeuxServants deux;
   ASSERT_NO_FATAL_FAILURE(ConnecterDeux(deux, 4000));
 
-  bool imbrique = false, ficheVue = false;
-  String messageImbrique = u"(pas de réponse)";
+  bool ficheVue = false;
   pendantAppel = [&] {
     if (FichePatienceVisible()) ficheVue = true;
-    if (imbrique || deux.Limite->NombreEchanges() == 0) return;
-    imbrique = true;
-    try {
-      deux.DistantB->Patienter(kSansReponseMs);
-    } catch (const Exception& e) {
-      messageImbrique = e.Message();
-    }
+    deux.AppelerBPendantA();
   };
   const auto debut = std::chrono::steady_clock::now();
   String message;
@@ -445,10 +452,10 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
   }
   const auto duree = std::chrono::steady_clock::now() - debut;
   pendantAppel = nullptr;
-  EXPECT_TRUE(imbrique);
+  EXPECT_TRUE(deux.Imbrique);
   EXPECT_TRUE(ficheVue) << "l'appel imbriqué n'a pas montré sa fiche d'attente";
   EXPECT_EQ(message, u"La durée d'exécution maximale est dépassée.");
-  EXPECT_EQ(messageImbrique, u"La durée d'exécution maximale est dépassée.");
+  EXPECT_EQ(deux.MessageImbrique, u"La durée d'exécution maximale est dépassée.");
   EXPECT_LT(duree, std::chrono::milliseconds(8000)) << "l'échéance a attendu l'appel imbriqué";
   EXPECT_EQ(deux.Limite->NombreEchanges(), 0u);
   EXPECT_EQ(deux.Patience->NombreEchanges(), 0u);
@@ -465,10 +472,8 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGe
   TDeuxServants deux;
   ASSERT_NO_FATAL_FAILURE(ConnecterDeux(deux, 0));
 
-  bool imbrique = false;
   int clics = 0;
   std::chrono::steady_clock::time_point affichage;
-  String messageImbrique = u"(pas de réponse)";
   pendantAppel = [&] {
     if (TNVMerePatience* fiche = FichePatienceVisible(); fiche && clics == 0) {
       const auto maintenant = std::chrono::steady_clock::now();
@@ -478,13 +483,7 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGe
       essai_forms::Cliquer(fiche->FBoutonInterrompre, 10, 10);
       return;
     }
-    if (imbrique || deux.Limite->NombreEchanges() == 0) return;
-    imbrique = true;
-    try {
-      deux.DistantB->Patienter(kSansReponseMs);
-    } catch (const Exception& e) {
-      messageImbrique = e.Message();
-    }
+    deux.AppelerBPendantA();
   };
   String message = u"(pas de réponse)";
   try {
@@ -494,9 +493,9 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGe
     message = e.Message();
   }
   pendantAppel = nullptr;
-  EXPECT_TRUE(imbrique);
+  EXPECT_TRUE(deux.Imbrique);
   EXPECT_EQ(clics, 1);
-  EXPECT_EQ(messageImbrique, u"Appel interrompu sur demande de l'utilisateur");
+  EXPECT_EQ(deux.MessageImbrique, u"Appel interrompu sur demande de l'utilisateur");
   EXPECT_EQ(message, u"Appel interrompu sur demande de l'utilisateur");
   EXPECT_EQ(deux.Limite->NombreEchanges(), 0u);
   EXPECT_EQ(deux.Patience->NombreEchanges(), 0u);
