@@ -367,6 +367,24 @@ def encre(c):
     return max(c) < 175 and max(c) - min(c) < 40
 
 
+# ---- The console's message boxes ("Information - ..."), at (x, y) of that width.
+
+def titre_de_boite(image, x, y, largeur):
+    """Whether the box shows a heading in black ("Modification impossible
+    !"...; a network error's box has none: its text starts at the top)."""
+    return sum(noir(pixel(image, xx, yy)) for yy in range(y + 46, y + 62)
+               for xx in range(x + 12, x + min(largeur - 12, 330), 2)) > 20
+
+
+def raison_courte(image, x, y, largeur):
+    """Whether the box shows a heading in black and one short line of text
+    under it: a reason in words (a raw error naming a service's GUID runs far
+    longer)."""
+    encrees = [xx for xx in range(x + 12, x + largeur - 12) for yy in range(y + 80, y + 91)
+               if noir(pixel(image, xx, yy))]
+    return titre_de_boite(image, x, y, largeur) and bool(encrees) and max(encrees) - x < 300
+
+
 def essai_gtest_sous_x(cas, programme, essai, captures=None):
     """One test of a GoogleTest program run at an X server of its own (Xvfb,
     no window manager, as the scenarios run the console), the test driving
@@ -493,6 +511,20 @@ class ScenarioSurEcranX(unittest.TestCase):
         return attendre(trouvee, delai, lambda: f"la fenêtre « {nom} » ne s'est pas affichée "
                                                 f"(capture : {self.capture(echec)[1]} ; "
                                                 f"fenêtres visibles : {self.noms_des_fenetres()})")
+
+    def boite_information(self, condition):
+        """The first box "Information - ..." on the screen now for which
+        condition(image, x, y, width) holds on a screenshot (a box gone
+        meanwhile is passed over): its id and that screenshot; None else."""
+        for fenetre in self.x.fenetres("--name", "^Information - "):
+            try:
+                x, y, largeur, _ = self.x.geometrie(fenetre)
+            except AssertionError:
+                continue
+            image = self.x.capture()
+            if condition(image, x, y, largeur):
+                return fenetre, image
+        return None
 
     def noms_des_fenetres(self):
         """The titles of the visible windows, to tell what showed instead."""
@@ -928,6 +960,18 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         self.taper(mot_de_passe)
         self.x.xdotool("key", "Return")
         self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))
+
+    def fenetre_apres_identification(self):
+        """The server's login typed (identification), then the console's
+        main window once it shows and is painted (a window mapped but not yet
+        painted is black, its menu band light): its id and (x, y, width,
+        height), the latter kept as self.g."""
+        self.identification("identification")
+        fenetre, self.g = self.fenetre_principale()
+        gx, gy, largeur, _ = self.g
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
+        return fenetre, self.g
 
     def plannings_vers_le_controleur(self, fenetre, gx, gy, port_controleur, texte):
         """"Gestion des plannings" chosen, pointed at the server's

@@ -26,7 +26,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
-                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, cadenas_de, clair,
+                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, cadenas_de,
                      image_du_verrou, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
@@ -77,11 +77,7 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
                                                stderr=subprocess.STDOUT))
 
         # The demonstration server's login, asked at once.
-        self.identification("identification")
-        fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # "Gestion des plannings", connected to the demonstration's controller.
         bandeau = (gx + 150, gy + 40, largeur - 300, 60)
