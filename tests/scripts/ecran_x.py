@@ -367,6 +367,24 @@ def encre(c):
     return max(c) < 175 and max(c) - min(c) < 40
 
 
+# ---- The console's message boxes ("Information - ..."), at (x, y) of that width.
+
+def titre_de_boite(image, x, y, largeur):
+    """Whether the box shows a heading in black ("Modification impossible
+    !"...; a network error's box has none: its text starts at the top)."""
+    return sum(noir(pixel(image, xx, yy)) for yy in range(y + 46, y + 62)
+               for xx in range(x + 12, x + min(largeur - 12, 330), 2)) > 20
+
+
+def raison_courte(image, x, y, largeur):
+    """Whether the box shows a heading in black and one short line of text
+    under it: a reason in words (a raw error naming a service's GUID runs far
+    longer)."""
+    encrees = [xx for xx in range(x + 12, x + largeur - 12) for yy in range(y + 80, y + 91)
+               if noir(pixel(image, xx, yy))]
+    return titre_de_boite(image, x, y, largeur) and bool(encrees) and max(encrees) - x < 300
+
+
 def essai_gtest_sous_x(cas, programme, essai, captures=None):
     """One test of a GoogleTest program run at an X server of its own (Xvfb,
     no window manager, as the scenarios run the console), the test driving
@@ -493,6 +511,20 @@ class ScenarioSurEcranX(unittest.TestCase):
         return attendre(trouvee, delai, lambda: f"la fenêtre « {nom} » ne s'est pas affichée "
                                                 f"(capture : {self.capture(echec)[1]} ; "
                                                 f"fenêtres visibles : {self.noms_des_fenetres()})")
+
+    def boite_information(self, condition):
+        """The first box "Information - ..." on the screen now for which
+        condition(image, x, y, width) holds on a screenshot (a box gone
+        meanwhile is passed over): its id and that screenshot; None else."""
+        for fenetre in self.x.fenetres("--name", "^Information - "):
+            try:
+                x, y, largeur, _ = self.x.geometrie(fenetre)
+            except AssertionError:
+                continue
+            image = self.x.capture()
+            if condition(image, x, y, largeur):
+                return fenetre, image
+        return None
 
     def noms_des_fenetres(self):
         """The titles of the visible windows, to tell what showed instead."""
@@ -702,6 +734,18 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.capture_stable(nom_apres, lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
                             "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
 
+    def adresse_du_controleur(self, gx, gy, port):
+        """The controller's address (the loopback) and `port` typed over
+        what its fields of the main window at (gx, gy) held, each clicked
+        first, then Tab, as a person does it."""
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(str(port))
+        self.x.xdotool("key", "Tab")
+
     def console_sur_le_controleur(self, serveur, console, arguments=()):
         """The demonstration server as the console's controller over TCP (with
         `arguments` added to its command line) and the console in its
@@ -730,13 +774,7 @@ class ScenarioSurEcranX(unittest.TestCase):
 
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
         self.choisir_connexion_au_controleur(fenetre, gx, gy, "2-connexion-au-controleur")
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(port)
-        self.x.xdotool("key", "Tab")
+        self.adresse_du_controleur(gx, gy, port)
         self.capture("3-adresse-et-port")
         self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
 
@@ -923,19 +961,25 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         self.x.xdotool("key", "Return")
         self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))
 
+    def fenetre_apres_identification(self):
+        """The server's login typed (identification), then the console's
+        main window once it shows and is painted (a window mapped but not yet
+        painted is black, its menu band light): its id and (x, y, width,
+        height), the latter kept as self.g."""
+        self.identification("identification")
+        fenetre, self.g = self.fenetre_principale()
+        gx, gy, largeur, _ = self.g
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
+        return fenetre, self.g
+
     def plannings_vers_le_controleur(self, fenetre, gx, gy, port_controleur, texte):
         """"Gestion des plannings" chosen, pointed at the server's
         controller as a person does it: "Connexion au contrôleur", its
         address and port typed."""
         self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
         self.choisir_connexion_au_controleur(fenetre, gx, gy, self.nom(texte + "-controleur"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(str(port_controleur))
-        self.x.xdotool("key", "Tab")
+        self.adresse_du_controleur(gx, gy, port_controleur)
         self.capture(self.nom(texte + "-adresse-et-port"))
 
     # ---- The tabs of the chosen tile (self.g: the main window's place).
@@ -1002,6 +1046,19 @@ class ScenarioPasAPas(ScenarioSurEcranX):
                  lambda: f"le dialogue « Connexion » est resté ({self.echec('connexion-restee')()})")
         self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU), 30,
                             "« Utilisateurs du réseau » n'est pas disponible après la connexion")
+
+    def se_connecter_au_clavier(self, gx, gy, compte, mot_de_passe):
+        """"Se connecter", then the dialog "Connexion" filled in with the
+        keyboard alone once it shows: the account (in the box that has the
+        cursor), Tab, the password, Return; the dialog gone."""
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+        dialogue, _ = self.fenetre_nommee("Connexion", 20, self.nom("echec-pas-de-connexion"))
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper(compte)
+        self.x.xdotool("key", "Tab")
+        self.taper(mot_de_passe)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
 
     def formes_d_attente(self):
         """The console's windows without title: the wait forms."""

@@ -50,11 +50,7 @@ class AjouterUnBlocDAdressesSousX(ScenarioPasAPas):
     def test_la_ligne_d_ajout_se_dessine_inactive_tant_que_l_administration_est_interdite(self):
         self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-distance-{os.getpid()}")
         self.lancer_console(CONSOLE)
-        self.identification("identification")
-        self.fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        self.fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # Forbidden: the row drawn disabled, its caption there but grey.
         image = self.administration_a_distance("interdite")

@@ -26,7 +26,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
-                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, cadenas_de, clair,
+                     TUILE_DEMONSTRATION, TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, cadenas_de,
                      image_du_verrou, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
@@ -77,11 +77,7 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
                                                stderr=subprocess.STDOUT))
 
         # The demonstration server's login, asked at once.
-        self.identification("identification")
-        fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # "Gestion des plannings", connected to the demonstration's controller.
         bandeau = (gx + 150, gy + 40, largeur - 300, 60)
@@ -96,21 +92,8 @@ class CadenasDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
         self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
         self.capture_stable(self.nom("connexion-au-controleur"), lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
                             "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper(port_controleur)
-        self.x.xdotool("key", "Tab")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        dialogue, _ = self.fenetre_nommee("Connexion", 20, self.nom("echec-pas-de-connexion"))
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
+        self.adresse_du_controleur(gx, gy, port_controleur)
+        self.se_connecter_au_clavier(gx, gy, COMPTE, MOT_DE_PASSE)
 
         # "Utilisateurs du réseau": its list, once the login has read the user base.
         self.cliquer(gx + self.ONGLET_UTILISATEURS[0], gy + self.ONGLET_UTILISATEURS[1])

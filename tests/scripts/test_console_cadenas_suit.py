@@ -162,14 +162,7 @@ class LeCadenasSuitLeVerrou(MenusSurEcranX, ScenarioPasAPas):
 
         # 3. Connected to its controller.
         self.plannings_vers_le_controleur(self.fenetre, gx, gy, port_controleur, "plannings")
-        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
-        dialogue, _ = self.fenetre_nommee("Connexion", 20, self.nom("echec-connexion"))
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
-        self.taper(MOT_DE_PASSE)
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
+        self.se_connecter_au_clavier(gx, gy, COMPTE, MOT_DE_PASSE)
         attendre(lambda: "Connexion au contrôleur : " + COMPTE in self.operations(), 20,
                  self.echec("controleur-pas-connecte"))
 

@@ -30,7 +30,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioPasAPas, attendre, clair, noir, pixel, port_libre  # noqa: E402
+from ecran_x import ScenarioPasAPas, attendre, clair, noir, pixel, port_libre, titre_de_boite  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -115,11 +115,7 @@ class ConnexionPerdue(ScenarioPasAPas):
     def test_la_connexion_perdue_est_dite_et_un_retour_ferme_une_boite(self):
         self.demarrer()
         self.lancer_console(CONSOLE)
-        self.identification("identification")
-        self.fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        self.fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # Logged in to the controller, as a person does it.
         self.plannings_vers_le_controleur(self.fenetre, gx, gy, self.port_controleur, "plannings")
@@ -137,22 +133,15 @@ class ConnexionPerdue(ScenarioPasAPas):
         attendre(lambda: self.console_vivante("serveur tué sous le dialogue") or dialogue not in self.fenetres(), 30,
                  lambda: f"le dialogue « Connexion » est resté ({self.echec('dialogue-reste')()})")
 
+        def titre_et_texte(image, bx, by, blargeur):
+            # A heading in black (a network error has none), text under it.
+            texte = sum(noir(pixel(image, xx, yy)) for yy in range(by + 80, by + 91)
+                        for xx in range(bx + 12, bx + blargeur - 12, 2))
+            return titre_de_boite(image, bx, by, blargeur) and texte > 20
+
         def dite():
-            for fenetre in self.x.fenetres("--name", INFORMATION):
-                try:
-                    bx, by, blargeur, _ = self.x.geometrie(fenetre)
-                except AssertionError:
-                    continue
-                image = self.x.capture()
-                # A heading in black (a network error has none: its text
-                # starts at the top), text under it.
-                titre = sum(noir(pixel(image, xx, yy)) for yy in range(by + 46, by + 62)
-                            for xx in range(bx + 12, bx + min(blargeur - 12, 330), 2))
-                texte = sum(noir(pixel(image, xx, yy)) for yy in range(by + 80, by + 91)
-                            for xx in range(bx + 12, bx + blargeur - 12, 2))
-                if titre > 20 and texte > 20:
-                    return fenetre
-            return None
+            trouvee = self.boite_information(titre_et_texte)
+            return trouvee[0] if trouvee else None
 
         boite = attendre(lambda: self.console_vivante("après la perte") or dite(), 20,
                          lambda: f"la connexion interrompue n'est pas dite ({self.noms_des_fenetres()}, "

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-from ecran_x import ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_PLANNINGS, attendre, noir, pixel
+from ecran_x import ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, attendre, noir, pixel
 
 _MARQUE = "NV_GUIDE_RESEAU_PRIVE"
 
@@ -154,16 +154,7 @@ class ParcoursDuGuide:
         """The guide's "The controller": the tile "Gestion des plannings" pointed at
         127.0.0.1:21200, the account typed in its "Connexion" dialog; its tabs opened."""
         gx, gy = self.g[:2]
-        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
-        self.choisir_connexion_au_controleur(self.fenetre, gx, gy, self.nom("connexion-au-controleur-choisie"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("21200")
-        self.x.xdotool("key", "Tab")
-        self.capture(self.nom("adresse-et-port"))
+        self.plannings_vers_le_controleur(self.fenetre, gx, gy, 21200, "plannings")
         self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
         # The first time, the account box is empty and has the cursor.
         self.login_au_clavier("Connexion", "connexion")

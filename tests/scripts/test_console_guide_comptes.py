@@ -146,15 +146,7 @@ class ComptesDuGuide(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
                          f"le serveur a refusé : {self.operations_du_serveur()}")
 
         # 2. "The controller": the account box empty the first time.
-        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
-        self.choisir_connexion_au_controleur(self.fenetre, gx, gy, self.nom("connexion-au-controleur-choisie"))
-        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("127.0.0.1")
-        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
-        self.x.xdotool("key", "ctrl+a")
-        self.taper("21200")
-        self.x.xdotool("key", "Tab")
+        self.plannings_vers_le_controleur(self.fenetre, gx, gy, 21200, "plannings")
         self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
         self.connexion("connexion-premiere", compte_propose=False)
         # The banner's "Se déconnecter", then "Se connecter": within the run, the account proposed.

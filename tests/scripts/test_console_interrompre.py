@@ -43,10 +43,7 @@ class InterrompreUnServeurQuiNeRepondPas(ScenarioPasAPas):
     def test_un_clic_sur_interrompre(self):
         serveur = self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-interrompre-{os.getpid()}")
         self.lancer_console(CONSOLE)
-        self.identification("identification")
-        _, (gx, gy, largeur, _) = self.fenetre_principale()
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        _, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         serveur.send_signal(signal.SIGSTOP)
         self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + ONGLET_ADMINISTRATION_A_DISTANCE * PAS_ONGLETS)

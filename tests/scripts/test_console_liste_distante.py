@@ -46,7 +46,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (groupes_d_icones, CADENAS, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, cadre_editeur,  # noqa: E402
-                     clair, lire_ligne, pixel)
+                     clair, image_du_verrou, lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -64,8 +64,6 @@ COLONNES = {"nom": 468, "adresse": 650, "port": 756}
 BORD_EDITEUR = range(187, 192)
 # "Administrer", from the window's bottom right corner.
 BOUTON_ADMINISTRER = (-54, -25)
-# The middle of the lock picture a locked console shows in the tab's place.
-VERROU = (738, 443)
 # The account that administers the server: an administrator of its user base
 # (the demonstration account is the server's anonymous administrator, whose
 # session the console opens over the local channel only).
@@ -351,20 +349,12 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
 
         # The console locked with its padlock (the title strip's right end):
         # the tab's frame gives way to the lock picture.
-        def image_du_verrou(image):
-            orange = 0
-            for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
-                for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
-                    r, v, b = pixel(image, x, y)
-                    orange += r > 200 and 100 < v < 170 and b < 80
-            return orange > 100
-
-        self.assertFalse(image_du_verrou(self.x.capture()), "l'image du verrou est déjà là")
+        self.assertFalse(image_du_verrou(self.x.capture(), gx, gy), "l'image du verrou est déjà là")
         # Clicked once: a click made while a call of the console's own keeps
         # the windows disabled (a refresh) reaches the padlock when it ends.
         cadenas = lambda: self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])  # noqa: E731
         cadenas()
-        self.capture_stable("11-console-verrouillee", image_du_verrou, 10,
+        self.capture_stable("11-console-verrouillee", lambda i: image_du_verrou(i, gx, gy), 10,
                             "le cadenas n'a pas verrouillé la console (pas d'image du verrou)")
 
         # Unlocked with the padlock: the login is asked (the login kept, the
@@ -382,7 +372,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             self.fail(f"une fenêtre s'est ouverte après le login (capture : {self.capture('12-echec-fenetre')[1]})")
         revus = journal_affiche("12-journal-apres-le-deverrouillage")
         self.assertGreater(len(revus), len(vus), "le journal n'a pas d'événement de plus après le second login")
-        self.assertFalse(image_du_verrou(self.x.capture()), "l'image du verrou est encore là")
+        self.assertFalse(image_du_verrou(self.x.capture(), gx, gy), "l'image du verrou est encore là")
 
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")

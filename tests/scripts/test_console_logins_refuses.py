@@ -25,7 +25,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import CADENAS, LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, image_du_verrou,  # noqa: E402
+                     lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_logins_refuses.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -39,19 +40,6 @@ PORT_SERVEUR = (683, 324)
 BOUTON_SE_CONNECTER = (557, 121)
 # How long a dialog that must not come back is looked for.
 SANS_RETOUR = 6
-# The middle of the lock picture in the main window, from its top left corner.
-VERROU = (738, 443)
-
-
-def image_du_verrou(image, gx, gy):
-    """Whether the lock picture (an orange padlock) shows in the main window
-    whose top left corner is (gx, gy)."""
-    orange = 0
-    for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
-        for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
-            r, v, b = pixel(image, x, y)
-            orange += r > 200 and 100 < v < 170 and b < 80
-    return orange > 100
 
 
 class LoginsRefuses(ScenarioSurEcranX):

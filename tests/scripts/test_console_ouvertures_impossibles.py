@@ -52,10 +52,7 @@ class OuverturesImpossibles(BureauEnEchec, MenusSurEcranX, ScenarioPasAPas):
     def test_le_dossier_et_la_page_que_le_bureau_n_ouvre_pas(self):
         self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-ouvertures-{os.getpid()}")
         self.lancer_console(CONSOLE)
-        self.identification("identification")
-        _, (gx, gy, largeur, _) = self.fenetre_principale()
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        _, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # "Configuration" > "Accéder aux fichiers de configuration de l'application ...".
         avant = self.fenetres()

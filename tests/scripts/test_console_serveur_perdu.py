@@ -40,7 +40,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (AJOUTER_BLOC_IP, AUTORISER, LOGIN, ONGLET_UTILISATEURS_DU_RESEAU, PORT_ADMINISTRATION,  # noqa: E402
                      PREMIER_BLOC_IP, TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir,
-                     pixel, port_libre)
+                     pixel, port_libre, raison_courte)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -379,23 +379,9 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
         not granted behind it; closed as a person does (Return)."""
         texte = "droit-tue-pendant-l-appel"
 
-        def dite():
-            for fenetre in self.x.fenetres("--name", "^Information - "):
-                try:
-                    x, y, largeur, _ = self.x.geometrie(fenetre)
-                except AssertionError:
-                    continue
-                image = self.x.capture()
-                titre = sum(noir(pixel(image, xx, yy)) for yy in range(y + 46, y + 62)
-                            for xx in range(x + 12, x + min(largeur - 12, 330), 2))
-                encrees = [xx for xx in range(x + 12, x + largeur - 12) for yy in range(y + 80, y + 91)
-                           if noir(pixel(image, xx, yy))]
-                if titre > 20 and encrees and max(encrees) - x < 300:
-                    return fenetre, image
-            return None
-
-        fenetre, image = attendre(dite, 20, lambda: f"{texte} : l'échec du clic n'est pas dit "
-                                                    f"({self.noms_des_fenetres()}, {self.echec(texte + '-pas-dit')()})")
+        fenetre, image = attendre(lambda: self.boite_information(raison_courte), 20,
+                                  lambda: f"{texte} : l'échec du clic n'est pas dit "
+                                          f"({self.noms_des_fenetres()}, {self.echec(texte + '-pas-dit')()})")
         self.capture(self.nom(texte + "-modification-impossible"))
         if self.droit_coche(image):
             self.fail(f"{texte} : « Accéder aux plannings » reste coché sans avoir été enregistré "
@@ -486,11 +472,7 @@ class ServeurPerduSousUnDialogue(ScenarioPasAPas):
     def test_chaque_dialogue_le_serveur_tue_dessous(self):
         self.demarrer_serveur()
         self.lancer_console(CONSOLE)
-        self.identification("identification")
-        self.fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        self.fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         for rang, (texte, ouvrir, repondre) in enumerate(self.CAS):
             if self.console.poll() is not None:

@@ -50,7 +50,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel)
+                     TUILE_PLANNINGS, MenusSurEcranX, ScenarioPasAPas, attendre, lire_ligne, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tour.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -329,12 +329,7 @@ class TourDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
         self.processus.append(console)
 
         # The demonstration server's login, asked at once.
-        self.identification("identification")
-        fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        # Painted: a window mapped but not yet painted is black, its menu band light.
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # The server's tile: its tabs, its menus, its banner's buttons.
         desactives = self.onglets(ONGLETS_SERVEUR, "serveur")

@@ -35,7 +35,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (ONGLET_UTILISATEURS_DU_RESEAU, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y,  # noqa: E402
-                     TUILE_DEMONSTRATION, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre)
+                     TUILE_DEMONSTRATION, ScenarioPasAPas, attendre, clair, noir, pixel, port_libre, raison_courte)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tuile_pendant_un_appel.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -76,11 +76,7 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
         port_controleur = port_libre()
         serveur = self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-tuile-{os.getpid()}", port_controleur)
         self.lancer_console(CONSOLE)
-        self.identification("identification")
-        fenetre, self.g = self.fenetre_principale()
-        gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
-                            "la fenêtre principale ne s'est pas peinte")
+        fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
 
         # "Gestion des plannings" pointed at the server's controller, logged in.
         self.plannings_vers_le_controleur(fenetre, gx, gy, port_controleur, "plannings")
@@ -137,16 +133,10 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
                  lambda: f"une fiche d'attente reste ({self.echec('attente-restee')()})")
         bx, by, blargeur, _ = self.x.geometrie(fenetre_info)
 
-        def refus_dit(image):
-            # The heading "Modification impossible !" in black, one short
-            # line of text under it: the reason.
-            titre = sum(noir(pixel(image, xx, yy)) for yy in range(by + 46, by + 62)
-                        for xx in range(bx + 12, bx + min(blargeur - 12, 330), 2))
-            encrees = [xx for xx in range(bx + 12, bx + blargeur - 12) for yy in range(by + 80, by + 91)
-                       if noir(pixel(image, xx, yy))]
-            return titre > 20 and encrees and max(encrees) - bx < 300
-
-        image, chemin = self.capture_stable(self.nom("modification-impossible"), refus_dit, 20,
+        # The heading "Modification impossible !" in black, one short line
+        # of text under it: the reason.
+        image, chemin = self.capture_stable(self.nom("modification-impossible"),
+                                            lambda i: raison_courte(i, bx, by, blargeur), 20,
                                             "le message « Modification impossible ! » ne s'est pas peint")
         premier_mot = self.premier_mot(image, bx + 12, bx + blargeur - 12, by + 80, by + 91)
         # "Appel" (interrupted) is some 30 pixels wide, "La" (the maximum

@@ -200,12 +200,7 @@ TEST_F(FicheListeTokenZIR, ReopensWhereItWasLeft) {
   struct Oubli {
     ~Oubli() { FinaliserRegistreFiches(); }
   } oubli;
-  TForm principale(nullptr);
-  principale.SetPosition(poDesigned);
-  principale.SetBounds(40, 30, 1300, 820);
-  essai_forms::FichePrincipaleDuTest principaleDuTest(&principale);
-  principale.Show();
-  essai_forms::Pomper();
+  essai_forms::FichePrincipaleMontree principale(40, 30, 1300, 820);
   RefPtr<GestionnaireEssai> gestionnaire = New<GestionnaireEssai>(TroisAcces());
   const TPoint laisses[] = {{836, 450}, {120, 610}, {836, 450}};
   std::vector<TRect> ouvertes;

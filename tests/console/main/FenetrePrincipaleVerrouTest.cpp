@@ -95,6 +95,7 @@ class TVerrouRenvoye : public TAvecInterfaces<TObjetInterfacable, IVerrouillageA
 class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
  protected:
   void TearDown() override {
+    Renvoi = nullptr;
     Fenetre.reset();
     VerrouConsole = nullptr;
     VerrouIU = nullptr;
@@ -169,6 +170,41 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
     ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW1"));
   }
 
+  // The entities are given the console's own lock, as the console does: a
+  // forwarder, pointed at the console's lock by RenvoyerAuVerrouConsole once
+  // that lock is made (after the servers are read).
+  void FabriqueAvecVerrouRenvoye() {
+    Renvoi = New<TVerrouRenvoye>();
+    Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(Renvoi.get()),
+                                        RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+                                        RefPtr<IAttente>(Attente.get()));
+  }
+
+  void RenvoyerAuVerrouConsole() {
+    Renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
+        static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+  }
+
+  // Two servers given the console's own lock, both in service, the window
+  // shown with the lock's display and the first server active.
+  void MontrerDeuxServeursAuVerrouConsole() {
+    FabriqueAvecVerrouRenvoye();
+    CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}}, u"Liste des serveurs");
+    CreerVerrou();
+    RenvoyerAuVerrouConsole();
+    const TypePersonnalisationAffichage affichage = AffichageVerrou();
+    MontrerFenetre(&affichage);
+    Entite(u"SW2")->ChangerEtat(kEtatEnService);
+    ActiverPremierServeur();
+  }
+
+  // The main loop and every deferred treatment waiting, until none waits.
+  void PomperTraitements() {
+    essai_forms::Pomper();
+    while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
+    essai_forms::Pomper();
+  }
+
   static TypePersonnalisationAffichage AffichageVerrou() {
     TypePersonnalisationAffichage affichage;
     affichage.Init();
@@ -185,6 +221,7 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
             Png(u"IconeServeurBarre", Image(48, 48, QColor(0, 120, 215)))};
   }
 
+  RefPtr<TVerrouRenvoye> Renvoi;
   RefPtr<TVerrouillageAdminAS> VerrouAS;
   RefPtr<TVerrouillageAdminIU> VerrouIU;
   RefPtr<TVerrouillageAdministrationAuthentificationConsole> VerrouConsole;
@@ -249,40 +286,23 @@ TEST_F(FenetrePrincipaleVerrouTest, LeBoutonVerrouilleEtLImageCouvreLeContenu) {
 // tile chosen afterwards shows its content locked too, the padlock closed.
 TEST_F(FenetrePrincipaleVerrouTest, LeCadenasVerrouilleToutesLesTuiles) {
   essai_images::RessourcesEssai ressources(RessourcesVerrou());
-  // The entities are given the console's own lock, as the console does.
-  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
-  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
-                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
-                                      RefPtr<IAttente>(Attente.get()));
-  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}}, u"Liste des serveurs");
-  CreerVerrou();
-  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
-      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
-  const TypePersonnalisationAffichage affichage = AffichageVerrou();
-  MontrerFenetre(&affichage);
-  Entite(u"SW2")->ChangerEtat(kEtatEnService);
-  ActiverPremierServeur();
+  MontrerDeuxServeursAuVerrouConsole();
   TEntiteAdministrable* racine = Serveurs->GetEntiteRacine();
   ASSERT_NE(racine, nullptr);
   ASSERT_FALSE(Entite(u"SW1")->Verrouille());
   ASSERT_FALSE(Entite(u"SW2")->Verrouille());
   TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
   ASSERT_TRUE(bouton->Visible());
-  auto pomper = [&] {
-    essai_forms::Pomper();
-    while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
-    essai_forms::Pomper();
-  };
 
   essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
-  pomper();
+  PomperTraitements();
   EXPECT_TRUE(Entite(u"SW1")->Verrouille());
   EXPECT_TRUE(Entite(u"SW2")->Verrouille()) << "le cadenas ne ferme pas que la tuile affichée";
   EXPECT_TRUE(racine->Verrouille()) << "le cadenas ne ferme pas que la tuile affichée";
 
   // The root tile chosen: its content is under the lock picture, no frame to edit.
   essai_forms::Cliquer(Fenetre->Barre()->TuileRacine(), 3, 3);
-  pomper();
+  PomperTraitements();
   ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), racine);
   EXPECT_TRUE(racine->Verrouille());
   EXPECT_TRUE(VerrouIU->EstVerrouille());
@@ -293,7 +313,7 @@ TEST_F(FenetrePrincipaleVerrouTest, LeCadenasVerrouilleToutesLesTuiles) {
   // A server chosen asks its unlock; this one lets the console in without a
   // login: its content shows and the padlock opens with it.
   essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW2"), 3, 3);
-  pomper();
+  PomperTraitements();
   ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW2"));
   EXPECT_FALSE(Entite(u"SW2")->Verrouille());
   EXPECT_FALSE(VerrouIU->EstVerrouille());
@@ -307,18 +327,7 @@ TEST_F(FenetrePrincipaleVerrouTest, LeCadenasVerrouilleToutesLesTuiles) {
 // console; a server that goes (unlocked without a login) does not.
 TEST_F(FenetrePrincipaleVerrouTest, UneTuileSansLoginResteVerrouilleeJusquAUnLogin) {
   essai_images::RessourcesEssai ressources(RessourcesVerrou());
-  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
-  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
-                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
-                                      RefPtr<IAttente>(Attente.get()));
-  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}}, u"Liste des serveurs");
-  CreerVerrou();
-  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
-      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
-  const TypePersonnalisationAffichage affichage = AffichageVerrou();
-  MontrerFenetre(&affichage);
-  Entite(u"SW2")->ChangerEtat(kEtatEnService);
-  ActiverPremierServeur();
+  MontrerDeuxServeursAuVerrouConsole();
   auto* racine = dynamic_cast<TEntiteRacineBarreEssai*>(Serveurs->GetEntiteRacine());
   ASSERT_NE(racine, nullptr);
   racine->SansLogin = true;
@@ -379,21 +388,16 @@ TEST_F(FenetrePrincipaleVerrouTest, UneTuileNonVerrouilleeNeGardePasLImageDuVerr
   MontrerFenetre(&affichage);
   Entite(u"SW2")->ChangerEtat(kEtatEnService);
   ActiverPremierServeur();
-  auto pomper = [&] {
-    essai_forms::Pomper();
-    while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
-    essai_forms::Pomper();
-  };
   const bool margesOuverte = Fenetre->ScrollBoxContainer()->AlignWithMargins();
   TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
   essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
-  pomper();
+  PomperTraitements();
   ASSERT_TRUE(Fenetre->ImageVerrouillage()->Visible());
   ASSERT_TRUE(Entite(u"SW2")->Verrouille());
   Entite(u"SW2")->SetVerrouille(false);
 
   essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW2"), 3, 3);
-  pomper();
+  PomperTraitements();
   ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW2"));
   EXPECT_FALSE(VerrouIU->EstVerrouille());
   EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible()) << "l'image du verrou de l'autre tuile";
@@ -423,17 +427,12 @@ TEST_P(TroisLoginsRefuses, MontrentLeVerrouEtLeCadenasRedemande) {
   essai_images::RessourcesEssai ressources(images);
   essai_police::ChargerPoliceArdelFontEssai();
   PublierCacheImages();
-  // The entities are given the console's own lock, as the console does.
-  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
-  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
-                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
-                                      RefPtr<IAttente>(Attente.get()));
+  FabriqueAvecVerrouRenvoye();
   // The lock is made before the servers are read, as the console does: they
   // start locked.
   CreerServeurs({{u"SW1", u"Pédagogie", serveur.Tube(), serveur.Guid()}, {u"SW2", u"Administration"}},
                 u"Liste des serveurs", [&] { CreerVerrou(); });
-  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
-      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+  RenvoyerAuVerrouConsole();
   const TypePersonnalisationAffichage affichage = AffichageVerrou();
   MontrerFenetre(&affichage);
   TEntiteBarreEssai* entite = Entite(u"SW1");

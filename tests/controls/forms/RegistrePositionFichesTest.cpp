@@ -185,12 +185,8 @@ TEST(RegistrePositionFiches, DeuxPlacementsParOrientationEtRienSansRacine) {
 // editor), shown modally or not.
 TEST(RegistrePositionFiches, UneFicheSAfficheOuSonPlacementAEteRestaure) {
   RacineEssai racine;
-  TForm principale(nullptr);
-  principale.SetPosition(poDesigned);
-  principale.SetBounds(40, 30, 1300, 820);
-  essai_forms::FichePrincipaleDuTest principaleDuTest(&principale);
-  principale.Show();
-  essai_forms::Pomper();
+  essai_forms::FichePrincipaleMontree montree(40, 30, 1300, 820);
+  TForm& principale = montree.fiche;
   const TRect restaure = TRect::Bounds(836, 450, 500, 300);
   struct Cas {
     TPosition position;

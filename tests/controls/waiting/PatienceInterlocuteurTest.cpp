@@ -277,6 +277,46 @@ class PatienceInterlocuteurTest : public ::testing::Test {
     return client;
   }
 
+  // The servant's call lasts far longer than the test: a peer that does not
+  // answer.
+  static constexpr int32_t kSansReponseMs = 20000;
+
+  // Two servants, A called through a time-out, B through the wait form.
+  struct TDeuxServants {
+    TServantLent ServantA, ServantB;
+    RefPtr<TTimeoutInterlocuteur> Limite;
+    RefPtr<TPatienceInterlocuteur> Patience;
+    RefPtr<IServiceLentEssai> DistantA, DistantB;
+    std::unique_ptr<TCoteTubeLent> ClientA, ClientB;
+    bool Imbrique = false;
+    String MessageImbrique = u"(pas de réponse)";
+
+    // From the loop of A's wait, once A's call is under way: B called, once,
+    // the message of its failure kept.
+    void AppelerBPendantA() {
+      if (Imbrique || Limite->NombreEchanges() == 0) return;
+      Imbrique = true;
+      try {
+        DistantB->Patienter(kSansReponseMs);
+      } catch (const Exception& e) {
+        MessageImbrique = e.Message();
+      }
+    }
+  };
+
+  // Both servants started and connected, A's maximum wait `ALimiteMs` (0:
+  // without limit).
+  void ConnecterDeux(TDeuxServants& ADeux, int32_t ALimiteMs) {
+    ASSERT_TRUE(ADeux.ServantA.Pret);
+    ASSERT_TRUE(ADeux.ServantB.Pret);
+    ADeux.Limite = New<TTimeoutInterlocuteur>(ALimiteMs);
+    ADeux.Patience = New<TPatienceInterlocuteur>(true);
+    ADeux.ClientA = Connecter(ADeux.ServantA, ADeux.Limite.get(), ADeux.DistantA);
+    ADeux.ClientB = Connecter(ADeux.ServantB, ADeux.Patience.get(), ADeux.DistantB);
+    ASSERT_TRUE(ADeux.DistantA);
+    ASSERT_TRUE(ADeux.DistantB);
+  }
+
   TForm* principale = nullptr;
   TForm* seconde = nullptr;
   std::function<void()> pendantAppel;
@@ -388,56 +428,37 @@ TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtS
   EXPECT_EQ(Screen()->Cursor(), crDefault);
 }
 
-// The servant's call lasts far longer than the test: a peer that does not
-// answer.
-constexpr int32_t kSansReponseMs = 20000;
-
 // A call whose maximum wait is 4 s, and, from the loop of its wait (as the
 // refresh of another server's screens does), a call to a second peer that
 // does not answer either, waited on with the wait form: at the maximum wait
 // the nested call is abandoned too, and the first one fails with its own
 // message at once, though nobody pressed "Interrompre".
 TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeRepondPas) {
-  TServantLent servantA, servantB;
-  ASSERT_TRUE(servantA.Pret);
-  ASSERT_TRUE(servantB.Pret);
-  RefPtr<TTimeoutInterlocuteur> timeout = New<TTimeoutInterlocuteur>(4000);
-  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
-  RefPtr<IServiceLentEssai> distantA, distantB;
-  auto clientA = Connecter(servantA, timeout.get(), distantA);
-  auto clientB = Connecter(servantB, patience.get(), distantB);
-  ASSERT_TRUE(distantA);
-  ASSERT_TRUE(distantB);
+  TDeuxServants deux;
+  ASSERT_NO_FATAL_FAILURE(ConnecterDeux(deux, 4000));
 
-  bool imbrique = false, ficheVue = false;
-  String messageImbrique = u"(pas de réponse)";
+  bool ficheVue = false;
   pendantAppel = [&] {
     if (FichePatienceVisible()) ficheVue = true;
-    if (imbrique || timeout->NombreEchanges() == 0) return;
-    imbrique = true;
-    try {
-      distantB->Patienter(kSansReponseMs);
-    } catch (const Exception& e) {
-      messageImbrique = e.Message();
-    }
+    deux.AppelerBPendantA();
   };
   const auto debut = std::chrono::steady_clock::now();
   String message;
   try {
-    distantA->Patienter(kSansReponseMs);
+    deux.DistantA->Patienter(kSansReponseMs);
     ADD_FAILURE() << "l'appel n'a pas été interrompu";
   } catch (const Exception& e) {
     message = e.Message();
   }
   const auto duree = std::chrono::steady_clock::now() - debut;
   pendantAppel = nullptr;
-  EXPECT_TRUE(imbrique);
+  EXPECT_TRUE(deux.Imbrique);
   EXPECT_TRUE(ficheVue) << "l'appel imbriqué n'a pas montré sa fiche d'attente";
   EXPECT_EQ(message, u"La durée d'exécution maximale est dépassée.");
-  EXPECT_EQ(messageImbrique, u"La durée d'exécution maximale est dépassée.");
+  EXPECT_EQ(deux.MessageImbrique, u"La durée d'exécution maximale est dépassée.");
   EXPECT_LT(duree, std::chrono::milliseconds(8000)) << "l'échéance a attendu l'appel imbriqué";
-  EXPECT_EQ(timeout->NombreEchanges(), 0u);
-  EXPECT_EQ(patience->NombreEchanges(), 0u);
+  EXPECT_EQ(deux.Limite->NombreEchanges(), 0u);
+  EXPECT_EQ(deux.Patience->NombreEchanges(), 0u);
   EXPECT_EQ(NombreFichesPatience(), 0);
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
 }
@@ -448,21 +469,11 @@ TEST_F(PatienceInterlocuteurTest, LEcheanceDUnAppelAbandonneLAppelImbriqueQuiNeR
 // second silent peer waited on with the wait form. "Interrompre" pressed
 // once ends both: the person stops waiting, the call below too.
 TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGestionnaire) {
-  TServantLent servantA, servantB;
-  ASSERT_TRUE(servantA.Pret);
-  ASSERT_TRUE(servantB.Pret);
-  RefPtr<TTimeoutInterlocuteur> sansLimite = New<TTimeoutInterlocuteur>(0);
-  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
-  RefPtr<IServiceLentEssai> distantA, distantB;
-  auto clientA = Connecter(servantA, sansLimite.get(), distantA);
-  auto clientB = Connecter(servantB, patience.get(), distantB);
-  ASSERT_TRUE(distantA);
-  ASSERT_TRUE(distantB);
+  TDeuxServants deux;
+  ASSERT_NO_FATAL_FAILURE(ConnecterDeux(deux, 0));
 
-  bool imbrique = false;
   int clics = 0;
   std::chrono::steady_clock::time_point affichage;
-  String messageImbrique = u"(pas de réponse)";
   pendantAppel = [&] {
     if (TNVMerePatience* fiche = FichePatienceVisible(); fiche && clics == 0) {
       const auto maintenant = std::chrono::steady_clock::now();
@@ -472,30 +483,24 @@ TEST_F(PatienceInterlocuteurTest, InterrompreFinitAussiLAppelEnDessousDUnAutreGe
       essai_forms::Cliquer(fiche->FBoutonInterrompre, 10, 10);
       return;
     }
-    if (imbrique || sansLimite->NombreEchanges() == 0) return;
-    imbrique = true;
-    try {
-      distantB->Patienter(kSansReponseMs);
-    } catch (const Exception& e) {
-      messageImbrique = e.Message();
-    }
+    deux.AppelerBPendantA();
   };
   String message = u"(pas de réponse)";
   try {
-    distantA->Patienter(kSansReponseMs);
+    deux.DistantA->Patienter(kSansReponseMs);
     ADD_FAILURE() << "l'appel du dessous a attendu la réponse de son serveur";
   } catch (const Exception& e) {
     message = e.Message();
   }
   pendantAppel = nullptr;
-  EXPECT_TRUE(imbrique);
+  EXPECT_TRUE(deux.Imbrique);
   EXPECT_EQ(clics, 1);
-  EXPECT_EQ(messageImbrique, u"Appel interrompu sur demande de l'utilisateur");
+  EXPECT_EQ(deux.MessageImbrique, u"Appel interrompu sur demande de l'utilisateur");
   EXPECT_EQ(message, u"Appel interrompu sur demande de l'utilisateur");
-  EXPECT_EQ(sansLimite->NombreEchanges(), 0u);
-  EXPECT_EQ(patience->NombreEchanges(), 0u);
-  EXPECT_FALSE(sansLimite->InterruptionEnCours());
-  EXPECT_FALSE(patience->InterruptionEnCours());
+  EXPECT_EQ(deux.Limite->NombreEchanges(), 0u);
+  EXPECT_EQ(deux.Patience->NombreEchanges(), 0u);
+  EXPECT_FALSE(deux.Limite->InterruptionEnCours());
+  EXPECT_FALSE(deux.Patience->InterruptionEnCours());
   EXPECT_EQ(NombreFichesPatience(), 0);
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
 }

@@ -195,6 +195,16 @@ void CliquerParametrage(forms::TControl* ABouton) {
   Pomper();
 }
 
+// The editor over both sets of `j` (not modal), shown.
+std::unique_ptr<TNVFicheParametrageNorvane> FicheDesDeuxJeux(JeuxEssai& j) {
+  auto fiche = std::make_unique<TNVFicheParametrageNorvane>(u"Configuration", 1, false, false);
+  fiche->AjouterOptions(&j.a);
+  fiche->AjouterOptions(&j.b);
+  fiche->Show();
+  Pomper();
+  return fiche;
+}
+
 }  // namespace
 
 TEST(NVFicheParametrageNorvane, DiffereSauvegarderPuisSupprimerNeLaisseQueLaSuppression) {
@@ -292,11 +302,7 @@ TEST(NVFicheParametrageNorvane, NonModalEcritEtSupprimeLeFichierEtValideChaqueCh
 
 TEST(NVFicheParametrageNorvane, LeBoutonDeNiveauPasseEnPlatEtRevient) {
   JeuxEssai j;
-  auto fiche = std::make_unique<TNVFicheParametrageNorvane>(u"Configuration", 1, false, false);
-  fiche->AjouterOptions(&j.a);
-  fiche->AjouterOptions(&j.b);
-  fiche->Show();
-  Pomper();
+  const auto fiche = FicheDesDeuxJeux(j);
   TNorvaneListe* grille = fiche->ListeParam()->Liste();
   EXPECT_TRUE(grille->EstColonneVisibleParNom(u"colId"));
   EXPECT_EQ(grille->RowCount(), grille->FixedRows() + 2 + j.a.NbOptions() + j.b.NbOptions());
@@ -315,11 +321,7 @@ TEST(NVFicheParametrageNorvane, LeBoutonDeNiveauPasseEnPlatEtRevient) {
 TEST(NVFicheParametrageNorvane, LesLibellesDisentLesOptionsChoisiesEtLeJeuEtSeulesLesOptionsSeChoisissent) {
   // Alpha's group first (groups by name), then its options, then Zeta's; clicked as a person does.
   JeuxEssai j;
-  auto fiche = std::make_unique<TNVFicheParametrageNorvane>(u"Configuration", 1, false, false);
-  fiche->AjouterOptions(&j.a);
-  fiche->AjouterOptions(&j.b);
-  fiche->Show();
-  Pomper();
+  const auto fiche = FicheDesDeuxJeux(j);
   TNorvaneListe* grille = fiche->ListeParam()->Liste();
   TLignesEditeurOptions& t = fiche->Table();
   const int32_t options = j.a.NbOptions() + j.b.NbOptions();

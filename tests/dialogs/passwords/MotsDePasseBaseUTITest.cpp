@@ -360,21 +360,42 @@ class TGestionConnexionSansTitre : public TAvecInterfaces<TObjetInterfacable, IG
   void Reinitialiser() override {}
 };
 
+// The controller client's "Connexion" dialog made over a main form away
+// from the screen's centre (placed where it is asked with `APositionDessinee`),
+// not shown yet; the dialog hidden and the screens removed at the end.
+struct DialogueConnexionSurPrincipale {
+  explicit DialogueConnexionSurPrincipale(bool APositionDessinee) : principale(std::make_unique<forms::TForm>(nullptr)) {
+    if (APositionDessinee) principale->SetPosition(forms::poDesigned);
+    principale->SetBounds(30, 40, 700, 520);
+    principale->Show();
+    forms::Application()->SetMainForm(principale.get());
+    InstallerEcransClientControleur();
+    gestion = New<TGestionConnexionSansTitre>();
+    dialogue =
+        EcransClientControleur()->CreerDialogueVerificationMDP(RefPtr<IGestionVerificationMDPReseau>(gestion.get()));
+    fiche = static_cast<TDialogueVerificationMDPFiche*>(dialogue.get())->Fiche();
+  }
+  ~DialogueConnexionSurPrincipale() {
+    if (dialogue) dialogue->SetVisible(false);
+    dialogue = nullptr;
+    RetirerEcransClientControleur();
+    forms::Application()->SetMainForm(nullptr);
+  }
+  std::unique_ptr<forms::TForm> principale;
+  RefPtr<TGestionConnexionSansTitre> gestion;
+  RefPtr<IDialogueVerificationMDP> dialogue;
+  TDlgVerificationMDP* fiche = nullptr;
+};
+
 }  // namespace
 
 // Over a main form away from the screen's centre, the "Connexion" dialog
 // shows titled so for the window system and centred on that form.
 TEST(EcransClientControleur, LeDialogueDeConnexionTitreAuCentreDeLaFichePrincipale) {
-  auto principale = std::make_unique<forms::TForm>(nullptr);
-  principale->SetPosition(forms::poDesigned);
-  principale->SetBounds(30, 40, 700, 520);
-  principale->Show();
-  forms::Application()->SetMainForm(principale.get());
-  InstallerEcransClientControleur();
-  RefPtr<TGestionConnexionSansTitre> gestion = New<TGestionConnexionSansTitre>();
-  RefPtr<IDialogueVerificationMDP> dialogue =
-      EcransClientControleur()->CreerDialogueVerificationMDP(RefPtr<IGestionVerificationMDPReseau>(gestion.get()));
-  TDlgVerificationMDP* fiche = static_cast<TDialogueVerificationMDPFiche*>(dialogue.get())->Fiche();
+  DialogueConnexionSurPrincipale connexion(true);
+  const auto& principale = connexion.principale;
+  const RefPtr<IDialogueVerificationMDP>& dialogue = connexion.dialogue;
+  TDlgVerificationMDP* fiche = connexion.fiche;
   ASSERT_TRUE(fiche);
   EXPECT_EQ(fiche->Owner(), principale.get());
   dialogue->AutoriserSaisie();
@@ -389,10 +410,6 @@ TEST(EcransClientControleur, LeDialogueDeConnexionTitreAuCentreDeLaFichePrincipa
   const int centreY = principale->Top() + principale->Height() / 2;
   EXPECT_LE(std::abs(fiche->Left() + fiche->Width() / 2 - centreX), 1);
   EXPECT_LE(std::abs(fiche->Top() + fiche->Height() / 2 - centreY), 1);
-  dialogue->SetVisible(false);
-  dialogue = nullptr;
-  RetirerEcransClientControleur();
-  forms::Application()->SetMainForm(nullptr);
 }
 
 // The controller client's dialog as its state machine drives it over a
@@ -402,15 +419,9 @@ TEST(EcransClientControleur, LeDialogueDeConnexionTitreAuCentreDeLaFichePrincipa
 // "Valider" enabled as they are, not greyed as they were drawn during the
 // login (each compared with the dialog painted afresh).
 TEST(EcransClientControleur, LeDialogueMontreDeNouveauSesBoutonsActifs) {
-  auto principale = std::make_unique<forms::TForm>(nullptr);
-  principale->SetBounds(30, 40, 700, 520);
-  principale->Show();
-  forms::Application()->SetMainForm(principale.get());
-  InstallerEcransClientControleur();
-  RefPtr<TGestionConnexionSansTitre> gestion = New<TGestionConnexionSansTitre>();
-  RefPtr<IDialogueVerificationMDP> dialogue =
-      EcransClientControleur()->CreerDialogueVerificationMDP(RefPtr<IGestionVerificationMDPReseau>(gestion.get()));
-  TDlgVerificationMDP* fiche = static_cast<TDialogueVerificationMDPFiche*>(dialogue.get())->Fiche();
+  DialogueConnexionSurPrincipale connexion(false);
+  const RefPtr<IDialogueVerificationMDP>& dialogue = connexion.dialogue;
+  TDlgVerificationMDP* fiche = connexion.fiche;
   ASSERT_TRUE(fiche);
   dialogue->AutoriserSaisie();
   dialogue->SetVisible(true);
@@ -438,8 +449,4 @@ TEST(EcransClientControleur, LeDialogueMontreDeNouveauSesBoutonsActifs) {
     bouton->Invalidate();
     EXPECT_TRUE(montre == forms::qt::Capture(bouton)) << ToUtf8(bouton->Caption()) << " drawn greyed";
   }
-  dialogue->SetVisible(false);
-  dialogue = nullptr;
-  RetirerEcransClientControleur();
-  forms::Application()->SetMainForm(nullptr);
 }

@@ -29,6 +29,18 @@ struct ArbreQuatreNiveaux {
   }
 };
 
+// `e` with one column "Nom" over the four levels' tree, expanded by article,
+// bound and showing its four levels.
+ArbreQuatreNiveaux ListeSurQuatreNiveaux(ListeGroupeeEssai& e) {
+  e.niveauMax = 4;
+  e.Colonne(u"Nom", u"Nom", 120);
+  ArbreQuatreNiveaux arbre(e);
+  e.DeploiementParArticles();
+  e.Lier();
+  e.liste->SetNombreNiveaux(4);
+  return arbre;
+}
+
 TypeInfoCumul CumulDe(ListeGroupeeEssai& e, uint32_t numero) {
   TypeInfoCumul c;
   EXPECT_TRUE(e.InfosCumul(numero, c)) << numero;
@@ -100,12 +112,7 @@ TEST(CumulSkinListe, IndentationParColonnesAvecLaLargeurDesLignesVerticales) {
 
 TEST(CumulSkinListe, AfficherNiveauSurQuatreNiveaux) {
   ListeGroupeeEssai e;
-  e.niveauMax = 4;
-  e.Colonne(u"Nom", u"Nom", 120);
-  ArbreQuatreNiveaux arbre(e);
-  e.DeploiementParArticles();
-  e.Lier();
-  e.liste->SetNombreNiveaux(4);
+  const ArbreQuatreNiveaux arbre = ListeSurQuatreNiveaux(e);
   TNorvaneListe& g = *e.liste->Liste();
   const int fixes = g.FixedRows();
 
@@ -350,12 +357,7 @@ TEST(CumulSkinListe, LeBoutonToutDeployerSuitLaListeEtSonClicLaRenverse) {
   // The "expand all" button shows pressed exactly when every article is expanded; a click on it acts
   // from that state: a fully expanded list collapses, a collapsed one expands, then the owner hears.
   ListeGroupeeEssai e;
-  e.niveauMax = 4;
-  e.Colonne(u"Nom", u"Nom", 120);
-  ArbreQuatreNiveaux arbre(e);
-  e.DeploiementParArticles();
-  e.Lier();
-  e.liste->SetNombreNiveaux(4);
+  const ArbreQuatreNiveaux arbre = ListeSurQuatreNiveaux(e);
   e.liste->SetAvecBouton(bDeploiement, true);
   struct Proprietaire {
     TNVSkinListeBoutonImage* bouton = nullptr;

@@ -43,6 +43,13 @@ struct LigneArbreEssai {
 const TypeCliquabiliteLigne kCategorie{cCategorie, cDeployee, cNonSelectionnable, cCumulableSiCheck};
 const TypeCliquabiliteLigne kChoix{};
 
+// Two categories, unchecked: "Ventes" with two towns, "Achats" with one.
+const std::vector<LigneArbreEssai> kVentesEtAchats = {{1, 1, 0, kCategorie, cEtatDecoche, u"Ventes"},
+                                                      {2, 11, 1, kChoix, cEtatDecoche, u"Lyon"},
+                                                      {2, 12, 1, kChoix, cEtatDecoche, u"Nantes"},
+                                                      {1, 2, 0, kCategorie, cEtatDecoche, u"Achats"},
+                                                      {2, 21, 1, kChoix, cEtatDecoche, u"Lille"}};
+
 class TContenuArbreEssai : public TContenuSelecBalaise {
  public:
   std::vector<LigneArbreEssai> lignes;
@@ -153,11 +160,7 @@ TEST(ContenuSelecArbre, UneLigneAChoisirMarqueTousSesAncetresMaisPasUneLigneNonS
 
 TEST(ContenuSelecArbre, UneCategorieReplieeParLUtilisateurLeResteApresUnRemplissage) {
   ListeArbreEssai e;
-  e.contenu.lignes = {{1, 1, 0, kCategorie, cEtatDecoche, u"Ventes"},
-                      {2, 11, 1, kChoix, cEtatDecoche, u"Lyon"},
-                      {2, 12, 1, kChoix, cEtatDecoche, u"Nantes"},
-                      {1, 2, 0, kCategorie, cEtatDecoche, u"Achats"},
-                      {2, 21, 1, kChoix, cEtatDecoche, u"Lille"}};
+  e.contenu.lignes = kVentesEtAchats;
   e.Lier();
   ASSERT_EQ(e.liste->NbLignes(), 5);
   e.CliquerCoche(2);
@@ -265,11 +268,7 @@ TEST(ContenuSelecArbre, LeBoutonToutDeployerDUneListeArborescenteRepliePuisDeplo
   // The list's "expand all" button shows pressed while every category is expanded; a click folds them
   // all, a second click expands them all again, the content re-sorting the rows each time.
   ListeArbreEssai e;
-  e.contenu.lignes = {{1, 1, 0, kCategorie, cEtatDecoche, u"Ventes"},
-                      {2, 11, 1, kChoix, cEtatDecoche, u"Lyon"},
-                      {2, 12, 1, kChoix, cEtatDecoche, u"Nantes"},
-                      {1, 2, 0, kCategorie, cEtatDecoche, u"Achats"},
-                      {2, 21, 1, kChoix, cEtatDecoche, u"Lille"}};
+  e.contenu.lignes = kVentesEtAchats;
   e.liste->SetBoutonDeploiement(true, false);
   e.Lier();
   TNVSkinListeBoutonImage* bouton = e.liste->ListeChoix()->GetBoutonInterne(bDeploiement);

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,6 +75,20 @@ struct FichePrincipaleDuTest {
   ~FichePrincipaleDuTest() { forms::Application()->SetMainForm(avant); }
   FichePrincipaleDuTest(const FichePrincipaleDuTest&) = delete;
   FichePrincipaleDuTest& operator=(const FichePrincipaleDuTest&) = delete;
+};
+
+// A main form of the test's own at those bounds (as designed), made the
+// application's main form for the test's span, shown.
+struct FichePrincipaleMontree {
+  FichePrincipaleMontree(int ALeft, int ATop, int AWidth, int AHeight) {
+    fiche.SetPosition(forms::poDesigned);
+    fiche.SetBounds(ALeft, ATop, AWidth, AHeight);
+    principale.emplace(&fiche);
+    fiche.Show();
+    Pomper();
+  }
+  forms::TForm fiche{nullptr};
+  std::optional<FichePrincipaleDuTest> principale;
 };
 
 // ---- At a real X server (Xvfb, as the CTest entries run by the scenarios' runner give it)
