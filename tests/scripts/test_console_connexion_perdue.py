@@ -70,11 +70,17 @@ class ConnexionPerdue(ScenarioPasAPas):
         else opens with it."""
         for fenetre in self.x.fenetres("--name", INFORMATION):
             try:
-                bx, by, _, _ = self.x.geometrie(fenetre)
+                bx, by, bl, bh = self.x.geometrie(fenetre)
             except AssertionError:
                 continue
-            self.capture_stable(self.nom(texte + "-erreur-reseau"), lambda i: clair(pixel(i, bx + 30, by + 60)), 10,
-                                f"{texte} : le message ne s'est pas peint")
+
+            def peint(image):
+                # Its coloured title band and its light button row: painted
+                # (a point in its text may fall on a letter). The box closes
+                # by itself after a while: no waiting for it to be gone.
+                return not clair(pixel(image, bx + bl - 20, by + 12)) and clair(pixel(image, bx + 30, by + bh - 20))
+
+            self.capture_stable(self.nom(texte + "-erreur-reseau"), peint, 5, f"{texte} : le message ne s'est pas peint")
             avant = self.fenetres() - {fenetre}
             self.x.xdotool("key", "Return")
             attendre(lambda: fenetre not in self.fenetres(), 10,
