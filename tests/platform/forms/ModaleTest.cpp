@@ -225,6 +225,58 @@ TEST(Modale, UneFrappeRecueParUneFicheDesactiveeVaAuDialogueModalActif) {
   delete principale;
 }
 
+// A modeless dialog up (a login asked again by itself) and a modal box shown
+// over it, the keyboard still at the dialog's window (X11's late focus): one
+// Return closes the box and only it; the dialog takes the next one.
+TEST(Modale, UnRetourFermeLaBoiteModaleSansValiderLeDialogueNonModalDessous) {
+  auto* principale = new TForm(nullptr);
+  principale->SetBounds(20, 20, 400, 300);
+  principale->Show();
+  auto* connexion = new TForm(nullptr);
+  connexion->SetBounds(100, 100, 260, 140);
+  SaisieDans(connexion);
+  auto* valider = new TButton(connexion);
+  valider->SetParent(connexion);
+  valider->SetBounds(150, 80, 75, 25);
+  valider->SetDefault(true);
+  Compteur validations;
+  valider->OnClick = TNotifyEvent(&validations, &Compteur::OnClick);
+  connexion->Show();
+  Pomper();
+  ASSERT_EQ(Screen()->ActiveForm(), connexion);
+
+  auto* boite = new TForm(nullptr);
+  boite->SetBounds(80, 120, 300, 120);
+  auto* fermer = new TButton(boite);
+  fermer->SetParent(boite);
+  fermer->SetBounds(200, 80, 75, 25);
+  fermer->SetDefault(true);
+  fermer->SetModalResult(mrOk);
+  boite->SetActiveControl(fermer);
+  int validationsPendantLaBoite = -1;
+  const HWND acteur = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER + 1) return;
+    QTest::keyClick(qt::WindowOf(connexion), Qt::Key_Return);
+    for (int i = 0; i < 5; ++i) Pomper();
+    validationsPendantLaBoite = validations.n;
+    // A box a lost Return left up ends the test all the same.
+    if (boite->ModalResult() == mrNone) boite->SetModalResult(mrCancel);
+  });
+  PostMessage(acteur, WM_USER + 1, 0, 0);
+  EXPECT_EQ(boite->ShowModal(), mrOk) << "le Retour n'a pas fermé la boîte";
+  DeallocateHWnd(acteur);
+  for (int i = 0; i < 5; ++i) Pomper();
+  EXPECT_EQ(validationsPendantLaBoite, 0) << "le Retour qui fermait la boîte a aussi validé le dialogue";
+  EXPECT_EQ(validations.n, 0) << "le Retour de la boîte a été rendu au dialogue après elle";
+  // The next Return is the dialog's.
+  QTest::keyClick(qt::WindowOf(connexion), Qt::Key_Return);
+  Pomper();
+  EXPECT_EQ(validations.n, 1);
+  delete boite;
+  delete connexion;
+  delete principale;
+}
+
 // A wait disables every form, the active one too, while the application
 // still reads its input: the keys typed meanwhile are kept, and the form
 // gets them in their order once it is enabled again; its clicks too when the
