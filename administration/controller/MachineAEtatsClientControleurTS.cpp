@@ -123,10 +123,12 @@ void TMachineAEtatsClientControleurTS::ChangerEtat(TypeEtatClientControleurTS AE
   // the channel's end, whichever comes first): the person did not ask for
   // it (a disconnection asked suspends the search, a lock goes back to
   // connected), and the banner alone said nothing of why.
-  if (AEtat == ECC_DeconnecteDuControleur && (ancien == ECC_Logue || ancien == ECC_EnEdition) && FEntite && FClientTcp)
+  if (AEtat == ECC_DeconnecteDuControleur && (ancien == ECC_Logue || ancien == ECC_EnEdition) && FEntite && FClientTcp) {
     FEntite->AjouterMessageServeur(
         Format(SConnexionControleurPerdue, FClientTcp->AdresseDistant(), static_cast<int>(FClientTcp->GetPort())),
         String());
+    if (TModuleClientControleurTS* module = FEntite->Module()) module->SignalerPerteDite();
+  }
   FAbonnesEtat.Diffuser([&](IAbonneChangementEtatMachineAEtatsClientControleurTS* abonne) {
     abonne->SurChangementEtat(ancien, AEtat);
   });

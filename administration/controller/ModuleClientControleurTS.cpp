@@ -104,6 +104,7 @@ bool TModuleClientControleurTS::SurHoteServeurAccepte(TEnvoiHostServeur& AHote) 
   ChangerEtat(ECC_ConnexionPrete);
   FDerniereErreurSocket.clear();
   FLoginInterrompuDit = false;
+  FPerteDite.clear();
   FIdentServeurDonnees = AHote.FIdentServeurDonnees;
   return true;
 }
@@ -112,14 +113,20 @@ void TModuleClientControleurTS::SurFormatIncorrect(TEvenementMauvaisFormatEchang
   ChangerEtat(ECC_SuspendreRecherche);
 }
 
+String TModuleClientControleurTS::AdresseEtPort() const {
+  return FClientTcp ? FClientTcp->AdresseDistant() + u":" + IntToStr(FClientTcp->GetPort()) : String();
+}
+
+void TModuleClientControleurTS::SignalerPerteDite() { FPerteDite = AdresseEtPort(); }
+
 void TModuleClientControleurTS::SurErreurSocket(TEvenementErreurSocketTCP& AEvenement) {
   // A login the error cuts is said by the machine when the connection ends
   // (before this error, or just after it): once, in its own words.
   if (FLoginInterrompuDit || (FMachine && EstEtatDeLogin(FMachine->GetEtat()))) return;
+  if (!FPerteDite.empty() && FPerteDite == AdresseEtPort()) return;
   // The code is not shown; the client's disconnection event changes the state.
   const String phrase = Format(LoadResString(SErreurReseauSurvenue), {TexteErreurSocket(AEvenement.ErrorEvent)});
-  const String cle = phrase + u"|" + (FClientTcp ? FClientTcp->AdresseDistant() + u":" + IntToStr(FClientTcp->GetPort())
-                                                   : String());
+  const String cle = phrase + u"|" + AdresseEtPort();
   // Nothing changed since the same error was said: the user knows it already.
   if (cle == FDerniereErreurSocket) return;
   AjouterMessage(phrase + u"\r\n" + LoadResString(SVerifierParametresCommunication), String());

@@ -84,6 +84,10 @@ class TModuleClientControleurTS : public TAvecInterfaces<TObjetInterfacable, IGe
   // The machine said a login cut by the controller's going: the network
   // errors of that connection are not said again, until a peer is accepted.
   void SignalerLoginInterrompu() { FLoginInterrompuDit = true; }
+  // The machine said the connection to the controller was lost and comes
+  // back by itself: the errors of its tries at that same address and port
+  // are not said on top of it, until a peer is accepted.
+  void SignalerPerteDite();
   TypeGenreApplicationNorvane GenreServeurAttendu() const { return FGenreServeurAttendu; }
   uint32_t IdentServeurDonnees() const { return FIdentServeurDonnees; }
   // The receiver of the peer's disconnection notifications.
@@ -101,6 +105,7 @@ class TModuleClientControleurTS : public TAvecInterfaces<TObjetInterfacable, IGe
                               int64_t ADelaiAvantReconnexionMs);
 
  private:
+  String AdresseEtPort() const;
   void AjouterMessage(const String& ATexte, const String& ATitre);
   void ChangerEtat(TypeEtatClientControleurTS AEtat) {
     if (FMachine) FMachine->ChangerEtat(AEtat);
@@ -115,6 +120,7 @@ class TModuleClientControleurTS : public TAvecInterfaces<TObjetInterfacable, IGe
   int64_t FFinSuspension = 0;
   uint32_t FIdentServeurDonnees = 0;
   bool FLoginInterrompuDit = false;
+  String FPerteDite;  // the address and port whose loss was said, or empty
   TypeGenreApplicationNorvane FGenreServeurAttendu = GANV_Controleur;
   RefPtr<INotifCSDeconnexion> FReceptionDeconnexions;
   RefPtr<IGestionDeconnexionApplicatif> FGestionDeconnexion;

@@ -780,6 +780,12 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
   EXPECT_EQ(messages[0], "|La connexion au contrôleur 127.0.0.1 (port TCP " + std::to_string(serveur.PortTcp()) +
                              ") a été perdue : il s'est arrêté ou ne répond plus (un serveur arrêté arrête le "
                              "contrôleur qu'il porte). La console s'y reconnecte dès qu'il répond de nouveau.");
+  // Its tries at that address meanwhile fail: not said on top of it (the
+  // person was told it comes back by itself, not to check the settings).
+  TEvenementErreurSocketTCP refus{eeConnect, 10061};
+  entite->Module()->SurErreurSocket(refus);
+  Attendre([] { return false; }, 1500);  // its own tries run meanwhile
+  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{});
   EXPECT_FALSE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->MettreAJour() &&
                entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
 }
