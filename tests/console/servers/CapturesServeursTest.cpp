@@ -20,6 +20,7 @@
 #include "tests/console/servers/ControleurPublicationEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "userbase/InitialisationUserbase.h"
@@ -100,6 +101,9 @@ void CapturerPublication(bool ASombre, const PublicationCapture& APublication, c
   RecenserCommunication();
   RecenserUserbase();
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The addresses list's search button draws an icon-font glyph, as in the
+  // program: the font registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   InitialiserGrid();
   TypeElevationAdministrationWindows e;
   e.EstAdministrateur = &ConsoleNonElevee;
