@@ -326,6 +326,17 @@ LOGIN = "Identification( - .+)?"
 TUILE_PLANNINGS = (75, 85)
 TUILE_DEMONSTRATION = (75, 170)
 ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+
+
+def onglet_disponible(image, gx, gy, rang):
+    """Whether that tab of the main window whose top left corner is (gx, gy)
+    is drawn enabled (its caption black; grey when the strip is disabled) or
+    is the chosen one (white on blue)."""
+    x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+    legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
+    r, v, b = pixel(image, x + 60, y - 16)
+    choisi = b > 100 and r < 60
+    return choisi or sum(noir(c) for c in legende) >= 80
 # The main window's "Fichier" menu, from its top left corner.
 MENU_FICHIER = (173, 9)
 
@@ -799,6 +810,10 @@ class ScenarioSurEcranX(unittest.TestCase):
                  lambda: "le serveur n'a pas noté la connexion au contrôleur (capture : "
                          f"{self.capture('6-echec-login')[1]})")
         self.sans_fenetre("Connexion", 10, "6-echec-connexion-restee")
+        # Logged in as a person sees it: "Utilisateurs du réseau" drawn
+        # available (a click on it while still grey is rightly lost).
+        self.capture_stable("6-connecte", lambda i: onglet_disponible(i, gx, gy, ONGLET_UTILISATEURS_DU_RESEAU), 30,
+                            "« Utilisateurs du réseau » n'est pas disponible après la connexion")
         return demonstration, processus_console, fenetre, (gx, gy, largeur, hauteur)
 
 
@@ -987,12 +1002,7 @@ class ScenarioPasAPas(ScenarioSurEcranX):
     def etat_onglet(self, image, rang):
         """Whether the tab's caption is drawn enabled (black; grey when the
         strip is disabled) or the tab is the chosen one (white on blue)."""
-        gx, gy = self.g[:2]
-        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
-        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(image, x + 60, y - 16)
-        choisi = b > 100 and r < 60
-        return choisi or sum(noir(c) for c in legende) >= 80
+        return onglet_disponible(image, *self.g[:2], rang)
 
     def onglet(self, rang, texte):
         """The tab clicked once it is drawn available."""
