@@ -337,6 +337,8 @@ def onglet_disponible(image, gx, gy, rang):
     r, v, b = pixel(image, x + 60, y - 16)
     choisi = b > 100 and r < 60
     return choisi or sum(noir(c) for c in legende) >= 80
+
+
 # The main window's "Fichier" menu, from its top left corner.
 MENU_FICHIER = (173, 9)
 
