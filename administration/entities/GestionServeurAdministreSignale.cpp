@@ -600,7 +600,10 @@ void TGestionServeurAdministreSignale::ActualiserActionServiceWindows(TObject*) 
   FActionServiceWindows->SetVisible(true);
   if (EstServiceWindowsDemarre()) {
     FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(2));
-    FActionServiceWindows->SetEnabled(GetEtat() == kEtatArrete);
+    // Once the console reaches the server, whether its base is published
+    // or not: running as a service, this is the one way to stop it from
+    // its tile ("Arrêter l'application" is not offered then).
+    FActionServiceWindows->SetEnabled(!EstInaccessible());
   } else if (EstServiceWindowsInstalle()) {
     FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(1));
     FActionServiceWindows->SetEnabled(!EstConnecte());

@@ -195,7 +195,7 @@ TFramePlanningsParametresConnexionControleurOuServeur::TFramePlanningsParametres
       ANbNumerosVersion, EnsembleDuMasque<TypeProduitsNorvane, TypeProduitNorvane>(AMasqueProduits, PNV_TS),
       EnsembleDuMasque<TypeGenresApplicationNorvane, TypeGenreApplicationNorvane>(AMasqueGenres, GANV_Controleur),
       false, LoadResString(Chaines_ClientsServeurs_RS_TitreFicheRechercheUDP),
-      LoadResString(Chaines_ClientsServeurs_RS_ConsigneFicheRechercheUDP));
+      LoadResString(Chaines_ClientsServeurs_RS_ConsigneFicheRechercheUDP), true);
   FrameControleur->LibelleRecherche()->SetCaption(LoadResString(SRechercheControleurReseau));
   FrameServeur = CreerSousFrame(
       pnlConfigurationServeur, [this](const String& A) { FGestionControleur->SetAdresseIP(A); },

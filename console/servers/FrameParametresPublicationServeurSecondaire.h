@@ -58,8 +58,9 @@ NV_RESOURCESTRING(SUniquementAdresse, u"Uniquement l'adresse :");
 NV_RESOURCESTRING(SAdressePublique, u"Adresse publique");
 NV_RESOURCESTRING(SOuvrirNavigateur, u"Ouvrir dans un navigateur");
 NV_RESOURCESTRING(SAdressePubliqueManquante,
-                  u"Aucune adresse à ouvrir : la publication n'a ni adresse publique ni nom de machine. Saisissez "
-                  u"son « Adresse publique » (elle commence par «http://» ou «https://»), puis recommencez.");
+                  u"Aucune adresse à ouvrir : la publication n'a ni adresse publique ni nom de machine. Arrêtez la "
+                  u"publication (« Arrêter la publication »), saisissez son « Adresse publique » (elle commence par "
+                  u"«http://» ou «https://»), publiez la base (« Publier la base »), puis recommencez.");
 NV_RESOURCESTRING(SConnexionControleurRequise,
                   u"Vous devez être connecté au contrôleur pour accéder à ces informations.");
 NV_RESOURCESTRING(SPublicationUtilisee,

@@ -488,8 +488,10 @@ bool RechercherServeurParUDP(TypeParametresRechercheUDP& AParametres, const Type
                              IInformationApplication* AInformation, bool AAvecNomBase, int32_t ANbNumerosVersion,
                              const TypeProduitsNorvane& AProduitsAcceptes,
                              const TypeGenresApplicationNorvane& AGenresAcceptes, StringView ALibelleBouton,
-                             TypeAffichageServeurUDP& AServeur, StringView ATitre, StringView AConsigne) {
+                             TypeAffichageServeurUDP& AServeur, StringView ATitre, StringView AConsigne,
+                             bool ASeulementChoisissables) {
   TypeArgumentsRechercheUDP arguments;
+  arguments.Compatibilite.SeulementChoisissables = ASeulementChoisissables;
   arguments.AvecNomBase = AAvecNomBase;
   arguments.Compatibilite.NbNumerosVersion = ANbNumerosVersion;
   arguments.Compatibilite.ProduitsAcceptes = AProduitsAcceptes;

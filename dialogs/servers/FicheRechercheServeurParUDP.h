@@ -1,8 +1,9 @@
 // "Rechercher un serveur sur le réseau": the window of the search for the
 // product's servers on the local network (TRechercheServeursUDP), which lists
 // the servers that answer, keeps the list alive while they keep answering,
-// shows versions that cannot work with this program in red and returns the
-// server the user picks; and "Paramétrage avancé recherche UDP", the small
+// shows versions that cannot work with this program in red (or, as the
+// controller's search asks, leaves out the servers that cannot be chosen)
+// and returns the server the user picks; and "Paramétrage avancé recherche UDP", the small
 // dialog of the search's port and multicast group.
 #pragma once
 
@@ -172,6 +173,7 @@ bool RechercherServeurParUDP(TypeParametresRechercheUDP& AParametres, const Type
                              IInformationApplication* AInformation, bool AAvecNomBase, int32_t ANbNumerosVersion,
                              const TypeProduitsNorvane& AProduitsAcceptes,
                              const TypeGenresApplicationNorvane& AGenresAcceptes, StringView ALibelleBouton,
-                             TypeAffichageServeurUDP& AServeur, StringView ATitre = {}, StringView AConsigne = {});
+                             TypeAffichageServeurUDP& AServeur, StringView ATitre = {}, StringView AConsigne = {},
+                             bool ASeulementChoisissables = false);
 // The settings dialog; true with the new settings when validated.
 bool ParametrerRechercheUDP(TypeParametresRechercheUDP& AParametres, const TypeParametresRechercheUDP& ADefauts);

@@ -96,8 +96,9 @@ void TFrame_ConnexionServeurAvecDecouverte::ActiverRechercheUDP(int32_t ANbNumer
                                                                const TypeProduitsNorvane& AProduitsAcceptes,
                                                                const TypeGenresApplicationNorvane& AGenresAcceptes,
                                                                bool AAvecNomBase, StringView ATitre,
-                                                               StringView AConsigne) {
+                                                               StringView AConsigne, bool ASeulementChoisissables) {
   FNbNumerosVersion = ANbNumerosVersion;
+  FSeulementChoisissables = ASeulementChoisissables;
   FProduitsAcceptes = AProduitsAcceptes;
   FGenresAcceptes = AGenresAcceptes;
   FAvecNomBase = AAvecNomBase;
@@ -151,7 +152,7 @@ void TFrame_ConnexionServeurAvecDecouverte::Rechercher() {
       const bool choisi = RechercherServeurParUDP(
           parametres, service->GetParametresParDefaut(), information.get(), FAvecNomBase, FNbNumerosVersion,
           FProduitsAcceptes, FGenresAcceptes, LoadResString(SConnexionSelectionner), serveur, FTitreRecherche,
-          FConsigneRecherche);
+          FConsigneRecherche, FSeulementChoisissables);
       if (choisi) {
         // The owner answers with SetParametres: the host box is not written here.
         TransmettreAdresse(serveur.Hote);

@@ -49,7 +49,7 @@ class TFrame_ConnexionServeurAvecDecouverte : public TNVSkinFrame {
   void SetParametres(StringView AHote, uint16_t APort, bool AActif);
   void ActiverRechercheUDP(int32_t ANbNumerosVersion, const TypeProduitsNorvane& AProduitsAcceptes,
                            const TypeGenresApplicationNorvane& AGenresAcceptes, bool AAvecNomBase, StringView ATitre,
-                           StringView AConsigne);
+                           StringView AConsigne, bool ASeulementChoisissables = false);
   uint16_t Port() const { return FPort; }
 
   TSurChangementAdresse SurChangementAdresse;
@@ -81,6 +81,7 @@ class TFrame_ConnexionServeurAvecDecouverte : public TNVSkinFrame {
   TypeProduitsNorvane FProduitsAcceptes;
   TypeGenresApplicationNorvane FGenresAcceptes;
   bool FAvecNomBase = false;
+  bool FSeulementChoisissables = false;
   String FTitreRecherche;
   String FConsigneRecherche;
 

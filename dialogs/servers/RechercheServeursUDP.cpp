@@ -187,6 +187,15 @@ bool TRechercheServeursUDP::TraiterDatagramme(std::span<const uint8_t> ADatagram
   ligne.VersionCompatible =
       EvaluerCompatibiliteHote(FCompatibilite.Console, hote, FCompatibilite.NbNumerosVersion, 0, 0,
                                FCompatibilite.ProduitsAcceptes, FCompatibilite.GenresAcceptes, cause);
+  if (FCompatibilite.SeulementChoisissables && !ServeurUDPChoisissable(ligne)) {
+    // Not listed; a row it had before goes (its server changed).
+    if (const uint32_t numero = FTable->NumeroDAdresse(AEmetteur)) {
+      const uint32_t numeros[] = {numero};
+      FTable->SupprimerNumeros(numeros);
+      Recopier();
+    }
+    return false;
+  }
   FTable->SignalerReponse(std::move(ligne));
   Recopier();
   return true;

@@ -58,6 +58,9 @@ struct TypeCompatibiliteRechercheUDP {
   int32_t NbNumerosVersion = 3;
   TypeProduitsNorvane ProduitsAcceptes;
   TypeGenresApplicationNorvane GenresAcceptes;
+  // Only the servers that may be chosen are listed (the controller's search:
+  // a data server of the same machine answers it too, and is no controller).
+  bool SeulementChoisissables = false;
 };
 
 class TRechercheServeursUDP {

@@ -15,12 +15,23 @@
 #include <set>
 #include <thread>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "administration/controller/I_MachineAEtatsClientControleurTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "application/services/ServiceAttenteMaxInterlocuteur.h"
 #include "application/settings/OptionsLibrairies.h"
+#include "communication/network/ImplParametresRechercheUDP.h"
+#include "console/entities/FramesParametresConnexion.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/html/NVRadioCheck.h"
+#include "dialogs/servers/FicheRechercheServeurParUDP.h"
+#include "dialogs/servers/FicheSaisieConnexionClient.h"
+#include "platform/system/Registry.h"
+#include "tests/dialogs/servers/ServeurRechercheUDPEssai.h"
 #include "console/entities/InstanciateurFrameTSUtilisateurs.h"
 #include "administration/entities/GestionASMessages.h"
 #include "controls/input/ImplMonsieurFiche.h"
@@ -466,4 +477,103 @@ TEST_F(ControleurDemonstration, UnDroitCocheQueLeControleurNAPasPrisEstDit) {
     entite.reset();
     essai_forms::Pomper();
   }
+}
+
+// "Rechercher un contrôleur sur le réseau" from the controller's block of
+// "Paramètres de connexion", the search's port this machine's (the test's),
+// its requests reaching the loopback: the demonstration server started as
+// scripts/run-console starts it answers twice, its data server and its
+// controller. Only the controller is listed (the data server's row, its
+// version in red, could not be chosen and said nothing of why), and it can
+// be chosen.
+TEST_F(ControleurDemonstration, LaRechercheDuControleurNeListeQueLeControleur) {
+  uint16_t portUdp = 0;
+  {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof a;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &taille) == 0)
+      portUdp = ntohs(a.sin_port);
+    ::close(s);
+  }
+  ASSERT_NE(portUdp, 0);
+  nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", std::to_string(portUdp), "--port-tcp",
+                                               "0", "--port-controleur", "0"},
+                                              NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  const std::string ligne = serveur.LigneAnnonce();
+  const size_t controleur = ligne.find("controleur=");
+  ASSERT_NE(controleur, std::string::npos) << ligne;
+  const uint16_t portControleur = static_cast<uint16_t>(std::stoi(ligne.substr(controleur + 11)));
+
+  // This machine's search port, and the console's search settings and
+  // identity as the program registers them.
+  ASSERT_EQ(RegWriteDword(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP, kValeurPortRechercheUDP, portUdp),
+            ERROR_SUCCESS);
+  essai_serveurs::CiblesBoucleLocaleEssai cibles("127.0.0.1");
+  RefPtr<TParametresRechercheUDP> parametres =
+      New<TParametresRechercheUDP>(Persistance.get(), ParametresRechercheUDPParDefaut());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IParametresRechercheUDP::IID},
+                                                      static_cast<IParametresRechercheUDP*>(parametres.get()));
+  TSingletonDictionnaireExtensions::AjouterExtensions({IInformationApplication::IID}, Console.get());
+
+  auto entite = CreerClientControleur();
+  ASSERT_TRUE(Attendre([&] { return entite->GestionConnexion()->GetEtatRecherche() == 0; }));
+  auto* frame = Frame<TFramePlanningsParametresConnexionControleurOuServeur>(entite.get(), u"PARAMETRESPUBLICATION");
+  ASSERT_NE(frame, nullptr);
+  // "Connexion au contrôleur": its block, with the search, opens.
+  essai_forms::Cliquer(frame->RBConnexionControleur, 6, frame->RBConnexionControleur->Height() / 2);
+  essai_forms::Pomper();
+  TNVFlatBoutonImage* bouton = frame->FrameControleur->BoutonRecherche();
+  ASSERT_TRUE(bouton->Visible() && bouton->Enabled());
+
+  // What the search window lists once the controller's row is there and
+  // every answer to that request has come, read inside its modal loop.
+  std::vector<TypeAffichageServeurUDP> lignes;
+  bool choisissable = false;
+  String titre;
+  HWND acteur = 0;
+  acteur = forms::AllocateHWnd([&](forms::TMessage& m) {
+    if (m.Msg != WM_USER + 78) return;
+    auto* fiche = dynamic_cast<TFicheRechercheServeurParUDP*>(forms::Screen()->ActiveForm());
+    if (!fiche) {
+      PostMessage(acteur, WM_USER + 78, 0, 0);
+      return;
+    }
+    titre = fiche->Caption();
+    const auto avecControleur = [&] {
+      for (const TypeAffichageServeurUDP& l : fiche->Recherche().Lignes())
+        if (l.PortTCP == portControleur) return true;
+      return false;
+    };
+    EXPECT_TRUE(essai_serveurs::PomperJusqua(avecControleur)) << "the controller did not answer";
+    // Both endpoints answer the same request: the other answer is in by now.
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    essai_serveurs::PomperJusqua([&] { return std::chrono::steady_clock::now() >= fin; });
+    lignes = fiche->Recherche().Lignes();
+    if (lignes.size() == 1) {
+      TListeSelec* liste = fiche->Liste();
+      const forms::TRect r = liste->Grille()->CellRect(liste->ColonneContenuVersColonneListe(colNomPoste),
+                                                       liste->LigneContenuVersLigneListe(0), true);
+      essai_forms::Cliquer(liste->Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      essai_forms::Pomper();
+      choisissable = fiche->BoutonChoisir()->Enabled();
+    }
+    fiche->SetModalResult(forms::mrCancel);
+  });
+  PostMessage(acteur, WM_USER + 78, 0, 0);
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  essai_forms::Pomper();
+  forms::DeallocateHWnd(acteur);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::IID);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IParametresRechercheUDP::IID);
+
+  EXPECT_EQ(titre, u"Rechercher un contrôleur sur le réseau");
+  std::vector<uint16_t> ports;
+  for (const TypeAffichageServeurUDP& l : lignes) ports.push_back(l.PortTCP);
+  EXPECT_EQ(ports, std::vector<uint16_t>{portControleur}) << "data server's port: " << serveur.PortTcp();
+  EXPECT_TRUE(choisissable);
 }

@@ -256,7 +256,10 @@ TEST_F(FrameParametresPublication, LUrlDuControleurNOuvreQueDesLiensWeb) {
 }
 
 // Neither a public address nor a machine name to build one from: "Ouvrir
-// dans un navigateur" says what is missing instead of opening nothing.
+// dans un navigateur" says what is missing instead of opening nothing, and
+// how to give it: the button works only while the base is published, when
+// the address cannot be typed (its box opens no editor), so the publication
+// is stopped first.
 TEST_F(FrameParametresPublication, SansAdressePubliqueNiNomDeMachineLeManqueEstDit) {
   const uint32_t n = Creer({u"192.168.1.10"}, 80, false);
   TypeServeurSecondaire s = (*Base)->Secondaires->GetArticle(n);
@@ -269,8 +272,11 @@ TEST_F(FrameParametresPublication, SansAdressePubliqueNiNomDeMachineLeManqueEstD
   Clic(Frame->btnNavigateur);
   ASSERT_EQ(Messages.notes->Notes.size(), 1u);
   EXPECT_EQ(Messages.notes->Notes[0].Texte,
-            u"Aucune adresse à ouvrir : la publication n'a ni adresse publique ni nom de machine. Saisissez son "
-            u"« Adresse publique » (elle commence par «http://» ou «https://»), puis recommencez.");
+            u"Aucune adresse à ouvrir : la publication n'a ni adresse publique ni nom de machine. Arrêtez la "
+            u"publication (« Arrêter la publication »), saisissez son « Adresse publique » (elle commence par "
+            u"«http://» ou «https://»), publiez la base (« Publier la base »), puis recommencez.");
+  Clic(Frame->EditURLServeurExterne);
+  EXPECT_EQ(EditeurOuvert(), nullptr) << "en service, l'adresse publique ne se saisit pas";
 }
 
 TEST_F(FrameParametresPublication, EtatsEtConnexion) {
