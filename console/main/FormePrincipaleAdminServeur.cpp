@@ -856,7 +856,11 @@ bool TFormePrincipaleAdminServeur::SaisirServeurADistance(TypeServeurAdministreA
   uint16_t port = AServeur.PortServeur;
   String description = AServeur.Description;
   TypeProduitNorvane produit{};
-  if (!ModifierConnexionServeur(FInformationApplication.get(), defauts, parametres, true, 4, produits, genres,
+  // No search offered: the servers that answer it are data servers and
+  // controllers at their own TCP port, never a web service at its
+  // remote-administration port, so every row it listed was red and none could
+  // be chosen.
+  if (!ModifierConnexionServeur(FInformationApplication.get(), defauts, parametres, false, 4, produits, genres,
                                 interdits, hote, port, description, produit))
     return false;
   if (recherche) {

@@ -710,6 +710,8 @@ TEST_F(FenetrePrincipaleVerrouTest, AjouterUnServeurADistanceParSaBoite) {
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->EditHote()->Text(), u"srv-cdi");
       EXPECT_EQ(d->EditPortSaisi()->Text(), u"21210");
+      // The network search finds no server this list can administer.
+      EXPECT_FALSE(d->PanneauRecherche()->Visible());
       d->EditHote()->SetText(u"srv-internat");
       d->EditDesignation()->SetText(u"Internat");
       essai_forms::Pomper();
