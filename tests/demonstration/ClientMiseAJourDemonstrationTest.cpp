@@ -55,7 +55,7 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
     // Asked, the update service offers a version of the same major one, newer than the server's.
     propre = TypeVersion::Create(entite->InformationApplication()->GetVersion(), 4);
     maj->ChercherDerniereVersionEx(true, proposee);
-    EXPECT_TRUE(proposee > propre) << ToUtf8(proposee.EnChaine());
+    ASSERT_TRUE(proposee > propre) << ToUtf8(proposee.EnChaine());
     EXPECT_EQ(proposee.VersionMajeure(), propre.VersionMajeure());
     maj->SetMeilleureVersion(proposee);
     EXPECT_FALSE(maj->VersionDisponible(proposee));
