@@ -60,10 +60,9 @@ struct TypeOptionsProgramme {
   // A second TCP endpoint that stands for the consoles' controller (0: a
   // free port), beside the data server's; -1: none.
   int32_t PortControleur = -1;
-  // The version its update service offers ("--version-disponible"); not
-  // given: its own version with the last number one higher.
+  // The version its update service offers ("--version-disponible"); none
+  // unless given.
   TypeVersion VersionDisponible;
-  bool VersionDisponibleDonnee = false;
   // The controller's account (with "--genre-tcp controleur").
   String LoginControleur = kLoginControleurDemonstration;
   String MotDePasseControleur = kMotDePasseControleurDemonstration;
@@ -123,7 +122,6 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
       if (texte != u"aucune" && !VersionDepuisTexteDemonstration(texte, version))
         throw Exception(u"Version disponible incorrecte (NOMBRE.NOMBRE.NOMBRE.NOMBRE ou aucune) : " + texte);
       AProgramme.VersionDisponible = version;
-      AProgramme.VersionDisponibleDonnee = true;
     }
     else if (option == "--port-udp") {
       const std::string texte = ToUtf8(valeur());
@@ -276,14 +274,7 @@ int main(int argc, char** argv) {
     // The console that must find the server: this build's, so the versions match.
     RefPtr<IInformationApplication> console = CreerInformationApplicationConsole();
     options.Version = console->GetVersion();
-    if (programme.VersionDisponibleDonnee) {
-      options.VersionProposee = programme.VersionDisponible;
-    } else {
-      // Same major version (a console proposes no other): the last number one higher.
-      std::vector<uint32_t> numeros = TypeVersion::Create(options.Version, 4).Numeros;
-      numeros.back() += 1;
-      options.VersionProposee = TypeVersion::Create(std::move(numeros));
-    }
+    options.VersionProposee = programme.VersionDisponible;
     // With its user base it is also the peer that gives it (8) and the
     // target of its modification commands (8192), as a controller is.
     TServeurDemonstration serveur(options,

@@ -456,7 +456,8 @@ class TServiceConnexionDemo : public TAvecInterfaces<TServiceInvocable, IService
 // Its update client, as a console's "Mise à jour automatique" tab sees it:
 // connected to its update service, its settings and the best version a
 // console told it kept with the state, changed only by a logged-in console.
-// The update service offers `Options.VersionProposee` when asked; downloading
+// The update service offers `Options.VersionProposee` (none unless given), found
+// by itself and when asked; downloading
 // it is instant, and installing it is journalled only (the demonstration
 // keeps its program, the version stays offered). With automatic update at a
 // fixed hour, the offered version is scheduled for that hour. What it did is
@@ -468,7 +469,11 @@ class TServiceConfigMajDemo : public TAvecInterfaces<TServiceInvocable, IService
   void GetInformations(TypeParamClientSvcMaj& AParam, bool& AConnecte, TypeVersion& AMeilleureVersion) override {
     AParam = FEtat.ParamMaj;
     AConnecte = true;
-    AMeilleureVersion = FEtat.MeilleureVersionMaj;
+    // Until a console tells it another, the best version is the one its update service offers (it found
+    // it by itself): the tab then offers its search.
+    AMeilleureVersion = !FEtat.MeilleureVersionMaj.EstVide() ? FEtat.MeilleureVersionMaj
+                        : Proposee()                         ? FEtat.Options.VersionProposee
+                                                             : TypeVersion();
   }
   void SetParam(const TypeParamClientSvcMaj& AParam) override {
     FEtat.VerifierLogin();

@@ -10,6 +10,7 @@
 
 #include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceFournisseurJournalEvenements.h"
+#include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "application/update/I_ServiceASConfigMaj.h"
 #include "tests/demonstration/BaseServieDemonstrationEssai.h"
 #include "userbase/login/I_ServiceASAuthentificationAsync.h"
@@ -40,8 +41,14 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
   reglage.OptionsMaj = {osmMajAutomatique, osmMajHeureFixe};
   // Half an hour from now: within the two hours of the first notice.
   reglage.HeureMaj = HeureDansMinutes(30);
+  // The server's own version, with its last number one higher.
+  propre = TypeVersion::Create(CreerInformationApplicationConsole()->GetVersion(), 4);
+  std::vector<uint32_t> numeros = propre.Numeros;
+  numeros.back() += 1;
+  const TypeVersion offerte = TypeVersion::Create(std::move(numeros));
+  const std::vector<std::string> avecVersion = {"--version-disponible", ToUtf8(offerte.EnChaine())};
   {
-    auto serveur = Demarrer();
+    auto serveur = Demarrer(avecVersion);
     ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
     TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
     Connecter(entite, u"demo");
@@ -51,12 +58,11 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
     TypeVersion meilleure;
     maj->GetInformations(param, connecte, meilleure);
     EXPECT_TRUE(connecte);
-    EXPECT_TRUE(meilleure.EstVide());
-    // Asked, the update service offers a version of the same major one, newer than the server's.
-    propre = TypeVersion::Create(entite->InformationApplication()->GetVersion(), 4);
+    // Found by its update client itself: the tab offers its search.
+    EXPECT_EQ(meilleure, offerte);
+    // Asked, the update service offers it.
     maj->ChercherDerniereVersionEx(true, proposee);
-    ASSERT_TRUE(proposee > propre) << ToUtf8(proposee.EnChaine());
-    EXPECT_EQ(proposee.VersionMajeure(), propre.VersionMajeure());
+    ASSERT_EQ(proposee, offerte);
     maj->SetMeilleureVersion(proposee);
     EXPECT_FALSE(maj->VersionDisponible(proposee));
     maj->TelechargerVersion(proposee);
@@ -82,7 +88,7 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
     EXPECT_EQ(Message([&] { maj->SetParam(horsLimites); }), u"Heure de mise à jour incorrecte : 1440");
   }
   // Started again on its folder: what it was given, and what it did.
-  auto serveur = Demarrer();
+  auto serveur = Demarrer(avecVersion);
   ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
   TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
   Connecter(entite, u"demo");
@@ -104,7 +110,8 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
 }
 
 TEST_F(ClientMiseAJourDemonstrationTest, SansVersionProposeeLaRechercheRendLaVersionDuServeur) {
-  auto serveur = Demarrer({"--version-disponible", "aucune"});
+  // By default its update service offers none.
+  auto serveur = Demarrer();
   ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
   TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
   Connecter(entite, u"demo");
@@ -112,6 +119,11 @@ TEST_F(ClientMiseAJourDemonstrationTest, SansVersionProposeeLaRechercheRendLaVer
   TypeVersion trouvee;
   maj->ChercherDerniereVersionEx(true, trouvee);
   EXPECT_EQ(trouvee, entite->InformationApplication()->GetVersion());
+  TypeParamClientSvcMaj param;
+  bool connecte = false;
+  TypeVersion meilleure;
+  maj->GetInformations(param, connecte, meilleure);
+  EXPECT_TRUE(meilleure.EstVide());
   TypeParamClientSvcMaj reglage;
   reglage.OptionsMaj = {osmMajAutomatique, osmMajHeureFixe};
   reglage.HeureMaj = HeureDansMinutes(10);
