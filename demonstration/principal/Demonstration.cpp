@@ -45,7 +45,8 @@ void SurSignalArret(int) { GArret = true; }
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
     "[--port-udp N] [--port-admin N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs] "
-    "[--genre-tcp controleur|serveur] [--port-controleur N] [--compte-controleur LOGIN:MOTDEPASSE]\n"
+    "[--genre-tcp controleur|serveur] [--port-controleur N] [--compte-controleur LOGIN:MOTDEPASSE] "
+    "[--version-disponible VERSION|aucune]\n"
     "       norvane-demo --service-demarrer [OPTIONS DU SERVEUR]\n"
     "       norvane-demo --service-arreter [--tube NOM]\n"
     "       norvane-demo --console-ouverte\n";
@@ -59,6 +60,9 @@ struct TypeOptionsProgramme {
   // A second TCP endpoint that stands for the consoles' controller (0: a
   // free port), beside the data server's; -1: none.
   int32_t PortControleur = -1;
+  // The version its update service offers ("--version-disponible"); none
+  // unless given.
+  TypeVersion VersionDisponible;
   // The controller's account (with "--genre-tcp controleur").
   String LoginControleur = kLoginControleurDemonstration;
   String MotDePasseControleur = kMotDePasseControleurDemonstration;
@@ -110,6 +114,14 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
       if (texte.empty() || *fin != '\0' || port < 0 || port > 65535)
         throw Exception(FromUtf8("Port du contrôleur incorrect : " + texte));
       AProgramme.PortControleur = static_cast<int32_t>(port);
+    }
+    else if (option == "--version-disponible") {
+      // "aucune": its update service has no version newer than its own.
+      const String texte = valeur();
+      TypeVersion version;
+      if (texte != u"aucune" && !VersionDepuisTexteDemonstration(texte, version))
+        throw Exception(u"Version disponible incorrecte (NOMBRE.NOMBRE.NOMBRE.NOMBRE ou aucune) : " + texte);
+      AProgramme.VersionDisponible = version;
     }
     else if (option == "--port-udp") {
       const std::string texte = ToUtf8(valeur());
@@ -262,6 +274,7 @@ int main(int argc, char** argv) {
     // The console that must find the server: this build's, so the versions match.
     RefPtr<IInformationApplication> console = CreerInformationApplicationConsole();
     options.Version = console->GetVersion();
+    options.VersionProposee = programme.VersionDisponible;
     // With its user base it is also the peer that gives it (8) and the
     // target of its modification commands (8192), as a controller is.
     TServeurDemonstration serveur(options,

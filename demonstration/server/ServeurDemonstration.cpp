@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,7 @@
 #include "foundation/system/AttenteServicesSansBoucle.h"
 #include "userbase/InitialisationUserbase.h"
 #include "userbase/login/I_ServiceASAuthentification.h"
+#include "userbase/login/I_ServiceASAuthentificationAsync.h"
 #include "userbase/login/I_ServiceASGestionUtilisateurs.h"
 #include "userbase/login/ReponsesDefiLogin.h"
 #include "userbase/secrets/Type_SecretAuthentification.h"
@@ -174,6 +176,34 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
     if (indice >= FEtat.Options.Utilisateurs.size()) return nullptr;
     return &FEtat.Options.Utilisateurs[indice];
   }
+  TEtatServeurDemonstration& FEtat;
+};
+
+// The padlock of a console's tile: the console's login is forgotten at once
+// (its next change is refused until it logs in again), and journalled.
+class TServiceDeconnexionDemo : public TAvecInterfaces<TServiceInvocable, IServiceASAuthentificationAsync> {
+ public:
+  TServiceDeconnexionDemo(TListeProxiesServicesInvocables* liste, TEtatServeurDemonstration& etat)
+      : TAvecInterfaces(liste), FEtat(etat) {}
+  void SeDeloguer() override {
+    const GUID source = FEtat.Interlocuteur->GetIdSourceRequeteEnCours();
+    if (!FEtat.Logues.erase(source)) return;
+    String login;
+    if (auto it = FEtat.UtilisateursLogues.find(source); it != FEtat.UtilisateursLogues.end()) {
+      for (const TypeUtilisateurDemonstration& u : FEtat.Options.Utilisateurs)
+        if (u.Ident == it->second) login = u.Login.GetValeur();
+      FEtat.UtilisateursLogues.erase(it);
+    }
+    FEtat.Consigner(login.empty() ? String(u"Déconnexion") : u"Déconnexion : " + login);
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(
+        TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServiceASAuthentificationAsync>()));
+  }
+
+ private:
   TEtatServeurDemonstration& FEtat;
 };
 
@@ -423,46 +453,109 @@ class TServiceConnexionDemo : public TAvecInterfaces<TServiceInvocable, IService
   TEtatServeurDemonstration& FEtat;
 };
 
-// Its update client's settings, kept in memory: connected to its update
-// service, changed only by a logged-in console; the update service's journal
-// is one empty page.
+// Its update client, as a console's "Mise à jour automatique" tab sees it:
+// connected to its update service, its settings and the best version a
+// console told it kept with the state, changed only by a logged-in console.
+// The update service offers `Options.VersionProposee` (none unless given), found
+// by itself and when asked; downloading
+// it is instant, and installing it is journalled only (the demonstration
+// keeps its program, the version stays offered). With automatic update at a
+// fixed hour, the offered version is scheduled for that hour. What it did is
+// in its own journal, read page by page.
 class TServiceConfigMajDemo : public TAvecInterfaces<TServiceInvocable, IServiceASConfigMaj> {
  public:
   TServiceConfigMajDemo(TListeProxiesServicesInvocables* liste, TEtatServeurDemonstration& etat)
-      : TAvecInterfaces(liste), FEtat(etat) {
-    FParam.OptionsMaj = TypeOptionsSvcMaj{osmMajAutomatique, osmMajHeureFixe};
-    FParam.HeureMaj = 180;
-  }
+      : TAvecInterfaces(liste), FEtat(etat) {}
   void GetInformations(TypeParamClientSvcMaj& AParam, bool& AConnecte, TypeVersion& AMeilleureVersion) override {
-    AParam = FParam;
+    AParam = FEtat.ParamMaj;
     AConnecte = true;
-    AMeilleureVersion = FMeilleureVersion;
+    // Until a console tells it another, the best version is the one its update service offers (it found
+    // it by itself): the tab then offers its search.
+    AMeilleureVersion = !FEtat.MeilleureVersionMaj.EstVide() ? FEtat.MeilleureVersionMaj
+                        : Proposee()                         ? FEtat.Options.VersionProposee
+                                                             : TypeVersion();
   }
   void SetParam(const TypeParamClientSvcMaj& AParam) override {
     FEtat.VerifierLogin();
+    if (AParam.HeureMaj < 0 || AParam.HeureMaj >= 1440)
+      throw Exception(Format(u"Heure de mise à jour incorrecte : %d", {AParam.HeureMaj}));
     // Only a change is a modification worth its journal line.
-    if (AParam == FParam) return;
-    FParam = AParam;
+    if (AParam == FEtat.ParamMaj) return;
+    FEtat.ParamMaj = AParam;
+    char heure8[8];
+    std::snprintf(heure8, sizeof heure8, "%02d:%02d", static_cast<int>(AParam.HeureMaj / 60),
+                  static_cast<int>(AParam.HeureMaj % 60));
+    const String heure = FromUtf8(heure8);
+    const String texte =
+        !AParam.OptionsMaj.Contains(osmMajAutomatique) ? String(u"Mise à jour automatique désactivée")
+        : AParam.OptionsMaj.Contains(osmMajHeureFixe)  ? u"Mise à jour automatique à " + heure
+                                                       : String(u"Mise à jour automatique dès que possible");
+    Journaliser(texte);
     FEtat.Consigner(u"Options de mise à jour modifiées");
   }
   void SetMeilleureVersion(const TypeVersion& AVersion) override {
     FEtat.VerifierLogin();
-    FMeilleureVersion = AVersion;
+    if (AVersion == FEtat.MeilleureVersionMaj) return;
+    FEtat.MeilleureVersionMaj = AVersion;
+    FEtat.Consigner(u"Meilleure version connue : " + (AVersion.EstVide() ? String(u"aucune") : AVersion.EnChaine()));
   }
-  void ChercherDerniereVersionEx(bool, TypeVersion& AVersion) override { AVersion = FMeilleureVersion; }
-  bool VersionDisponible(const TypeVersion&) override { return false; }
-  void TelechargerVersion(const TypeVersion&) override {}
+  void ChercherDerniereVersionEx(bool, TypeVersion& AVersion) override {
+    AVersion = Proposee() ? FEtat.Options.VersionProposee : FEtat.Options.Version;
+    Journaliser(Proposee() ? u"Recherche d'une nouvelle version : version " + AVersion.EnChaine() + u" disponible"
+                           : String(u"Recherche d'une nouvelle version : aucune version plus récente"));
+  }
+  bool VersionDisponible(const TypeVersion& AVersion) override {
+    return !AVersion.EstVide() && AVersion == FEtat.VersionTelechargeeMaj;
+  }
+  void TelechargerVersion(const TypeVersion& AVersion) override {
+    FEtat.VerifierLogin();
+    VerifierProposee(AVersion);
+    FEtat.VersionTelechargeeMaj = AVersion;
+    Journaliser(u"Version " + AVersion.EnChaine() + u" téléchargée");
+    FEtat.Consigner(u"Version " + AVersion.EnChaine() + u" téléchargée");
+  }
   int32_t NombreAutresClientsDeMemeExecutable() override { return 0; }
-  void InstallerVersion(const TypeVersion&) override {}
+  void InstallerVersion(const TypeVersion& AVersion) override {
+    FEtat.VerifierLogin();
+    VerifierProposee(AVersion);
+    if (!VersionDisponible(AVersion)) throw Exception(u"La version " + AVersion.EnChaine() + u" n'est pas téléchargée.");
+    Journaliser(u"Installation de la version " + AVersion.EnChaine() +
+                u" demandée : le serveur de démonstration garde son programme (version " +
+                FEtat.Options.Version.EnChaine() + u")");
+    FEtat.Consigner(u"Installation de la version " + AVersion.EnChaine() + u" demandée");
+  }
   bool ServiceTelechargementAccessible() override { return true; }
   bool DroitDEcrireDans(const String&) override { return true; }
-  String GetJournal(const std::vector<String>&, int32_t) override { return u"<ROOT><EVENTS/></ROOT>"; }
+  String GetJournal(const std::vector<String>& ACategories, int32_t APage) override {
+    if (!FEtat.JournalMaj) throw Exception(u"Journal indisponible.");
+    return FEtat.JournalMaj->GetJournalXml(ACategories, APage);
+  }
   bool ArretPossiblePourDemandeMaj(String&) override { return true; }
   void Demarrer() override {}
   void AttendreConnexionServiceMaj() override {}
-  bool MajProgrammee(TypeProduitNorvane&, TypeGenreApplicationNorvane&, TypeVersion&, int32_t&,
-                     TypeNatureDelaiAvantMaj&) override {
-    return false;
+  // Within two hours of the fixed hour, with automatic update at that hour
+  // and a version offered: the update is scheduled (as the update client's
+  // notifier answers it), the last five minutes its short notice.
+  bool MajProgrammee(TypeProduitNorvane& AProduit, TypeGenreApplicationNorvane& AGenre, TypeVersion& AVersion,
+                     int32_t& ASecondes, TypeNatureDelaiAvantMaj& ANature) override {
+    AVersion = TypeVersion();
+    const TypeParamClientSvcMaj& p = FEtat.ParamMaj;
+    if (!Proposee() || !p.OptionsMaj.Contains(osmMajAutomatique) || !p.OptionsMaj.Contains(osmMajHeureFixe))
+      return false;
+    const std::time_t maintenant = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&maintenant, &local);
+    const int64_t depuisMinuit = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    int64_t restant = int64_t{p.HeureMaj} * 60 - depuisMinuit;
+    // The moment passed three minutes ago or more: tomorrow's.
+    if (restant <= -180) restant += 24 * 3600;
+    if (restant > 7200) return false;
+    AProduit = PNV_TS;
+    AGenre = GANV_ServiceWeb;
+    AVersion = FEtat.Options.VersionProposee;
+    ASecondes = static_cast<int32_t>(restant);
+    ANature = restant <= 300 ? ndmDelaiCourt : ndmDelaiLong;
+    return true;
   }
 
  protected:
@@ -471,9 +564,17 @@ class TServiceConfigMajDemo : public TAvecInterfaces<TServiceInvocable, IService
   }
 
  private:
+  bool Proposee() const {
+    return !FEtat.Options.VersionProposee.EstVide() && FEtat.Options.VersionProposee > FEtat.Options.Version;
+  }
+  void VerifierProposee(const TypeVersion& AVersion) const {
+    if (!Proposee() || !(AVersion == FEtat.Options.VersionProposee))
+      throw Exception(u"La version " + AVersion.EnChaine() + u" n'est pas proposée par le service de mise à jour.");
+  }
+  void Journaliser(const String& ATexte) {
+    if (FEtat.JournalMaj) FEtat.JournalMaj->Ecrire({u"HIST"}, 0, ATexte);
+  }
   TEtatServeurDemonstration& FEtat;
-  TypeParamClientSvcMaj FParam{};
-  TypeVersion FMeilleureVersion;
 };
 
 // The operations journal the consoles read.
@@ -702,6 +803,9 @@ TypeEtatPersistantDemonstration TEtatServeurDemonstration::Persistant() const {
   etat.AdministrationDistance = AdministrationDistance;
   etat.PlagesIp = PlagesIp;
   etat.Journal = Journal;
+  etat.ParamMaj = ParamMaj;
+  etat.MeilleureVersionMaj = MeilleureVersionMaj;
+  etat.VersionTelechargeeMaj = VersionTelechargeeMaj;
   return etat;
 }
 
@@ -718,6 +822,9 @@ void TEtatServeurDemonstration::Appliquer(const TypeEtatPersistantDemonstration&
   PlagesIp = AEtat.PlagesIp;
   PublierAdministrationDistance();
   Journal = AEtat.Journal;
+  ParamMaj = AEtat.ParamMaj;
+  MeilleureVersionMaj = AEtat.MeilleureVersionMaj;
+  VersionTelechargeeMaj = AEtat.VersionTelechargeeMaj;
   // Connected to its controller, its base is loaded again.
   EtatConnexion = TypeInfosEtatInformationsConnexion{};
   InfosEtat = TypeInfosEtatServiceWeb{};
@@ -772,6 +879,7 @@ TServeurDemonstration::TServeurDemonstration(TypeOptionsServeurDemonstration AOp
   TListeProxiesServicesInvocables* liste = FInterlocuteur->GetListeProxies();
   auto garder = [&](auto service) { FServices.push_back(RefPtr<IInterface>(service->InterfaceDeBase())); };
   garder(New<TServiceAuthentificationDemo>(liste, FEtat));
+  garder(New<TServiceDeconnexionDemo>(liste, FEtat));
   garder(New<TServiceAdministrationDemo>(liste, FEtat));
   garder(New<TServiceGestionUtilisateursDemo>(liste, FEtat));
   if (!FEtat.Options.SansInfo) garder(New<TServiceInfoDemo>(liste, FEtat));
@@ -810,6 +918,11 @@ void TServeurDemonstration::Ouvrir() {
     FEtat.JournalServi = New<TAdminServeurJournalEvenement>(dossier, FEtat.Options.Nom + u" démarré", u"Journaux",
                                                             u"JournalOperations_%d.xml", u"JournalOperations.xml", 500,
                                                             50, 512000);
+    // Its update client's journal, beside the operations journal.
+    if (FEtat.Options.ConfigMaj)
+      FEtat.JournalMaj = New<TAdminServeurJournalEvenement>(dossier, u"Client de mise à jour démarré",
+                                                            u"JournalMiseAJour", u"JournalMiseAJour_%d.xml",
+                                                            u"JournalMiseAJour.xml", 500, 50, 512000);
   }
   TDeclProxyNotification::Executer<TDeclNotificationsServeurDemo>(
       FInterlocuteur->GetGestionnaireInvocateursCS(),

@@ -66,6 +66,9 @@ struct TypeOptionsServeurDemonstration {
   bool SansInfo = false;
   // Offers its update client's settings (IServiceASConfigMaj).
   bool ConfigMaj = false;
+  // The version its update client finds on the update service (asked for by
+  // the console's search); empty: none newer than its own.
+  TypeVersion VersionProposee;
   bool SansSaisie = false;
   bool PremierSuperAdministrateur = false;
   bool InterdireLogin = false;
@@ -141,6 +144,12 @@ struct TEtatServeurDemonstration {
   // Given the two above after each of their changes (PublierAdministrationDistance).
   std::shared_ptr<TFiltreAdministrationDistance> FiltreAdministration = std::make_shared<TFiltreAdministrationDistance>();
   std::vector<TypeEntreeJournalDemonstration> Journal;
+  // Its update client (kept with the state), and the journal of what it did,
+  // which the console's "Mise à jour automatique" tab reads.
+  TypeParamClientSvcMaj ParamMaj{{osmMajAutomatique, osmMajHeureFixe}, 180, false};
+  TypeVersion MeilleureVersionMaj;
+  TypeVersion VersionTelechargeeMaj;
+  RefPtr<TAdminServeurJournalEvenement> JournalMaj;
   // Whether it sends its error reports (a console may change it).
   bool EnvoiRapportsErreurs = true;
   // The operations journal the consoles read (IServiceFournisseurJournalEvenements):

@@ -144,6 +144,11 @@ String EcrireEtatDemonstration(const TypeEtatPersistantDemonstration& AEtat) {
     Ajouter(noeud, u"DEBUT", OctetsIp(p.Debut));
     Ajouter(noeud, u"FIN", OctetsIp(p.Fin));
   }
+  TDomNoeud maj = Ajouter(racine, u"MISEAJOUR");
+  AEtat.ParamMaj.SerialiserDansXml(maj);
+  if (!AEtat.MeilleureVersionMaj.EstVide()) Ajouter(maj, u"MEILLEUREVERSION", AEtat.MeilleureVersionMaj.EnChaine());
+  if (!AEtat.VersionTelechargeeMaj.EstVide())
+    Ajouter(maj, u"VERSIONTELECHARGEE", AEtat.VersionTelechargeeMaj.EnChaine());
   TDomNoeud journal = Ajouter(racine, u"JOURNAL");
   for (const TypeEntreeJournalDemonstration& e : AEtat.Journal) {
     TDomNoeud noeud = Ajouter(journal, u"OPERATION", e.Texte);
@@ -211,6 +216,21 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
     for (TDomNoeud noeud : SelectionnerNoeuds(distance, u"PLAGES/IPV6"))
       etat.PlagesIp.PlagesIpv6.push_back({LireOctetsIp<16>(noeud, u"DEBUT"), LireOctetsIp<16>(noeud, u"FIN")});
   }
+  if (TDomNoeud maj = racine.SelectionnerNoeud(u"MISEAJOUR")) {
+    try {
+      etat.ParamMaj.DeserialiserDepuisXml(maj);
+    } catch (const std::exception& e) {
+      Refuser(u"paramètres de mise à jour incorrects (" + FromUtf8(e.what()) + u")");
+    }
+    auto version = [&](StringView ANom, TypeVersion& AVersion) {
+      if (!Present(maj, ANom)) return;
+      if (!VersionDepuisTexteDemonstration(Texte(maj, ANom), AVersion))
+        Refuser(u"version incorrecte pour " + String(ANom));
+    };
+    if (etat.ParamMaj.HeureMaj < 0 || etat.ParamMaj.HeureMaj >= 1440) Refuser(u"heure de mise à jour incorrecte");
+    version(u"MEILLEUREVERSION", etat.MeilleureVersionMaj);
+    version(u"VERSIONTELECHARGEE", etat.VersionTelechargeeMaj);
+  }
   if (TDomNoeud journal = racine.SelectionnerNoeud(u"JOURNAL")) {
     etat.Journal.clear();
     for (TDomNoeud noeud : SelectionnerNoeuds(journal, u"OPERATION"))
@@ -220,6 +240,29 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
                          etat.Journal.end() - static_cast<std::ptrdiff_t>(kMaxEntreesJournalDemonstration));
   }
   return etat;
+}
+
+bool VersionDepuisTexteDemonstration(StringView ATexte, TypeVersion& AVersion) {
+  std::vector<uint32_t> numeros;
+  uint64_t courant = 0;
+  bool chiffre = false;
+  for (char16_t c : ATexte) {
+    if (c >= u'0' && c <= u'9') {
+      courant = courant * 10 + static_cast<uint64_t>(c - u'0');
+      if (courant > 0x7FFFFFFF) return false;
+      chiffre = true;
+    } else if (c == u'.' && chiffre && numeros.size() < 3) {
+      numeros.push_back(static_cast<uint32_t>(courant));
+      courant = 0;
+      chiffre = false;
+    } else {
+      return false;
+    }
+  }
+  if (!chiffre) return false;
+  numeros.push_back(static_cast<uint32_t>(courant));
+  AVersion = TypeVersion::Create(std::move(numeros));
+  return true;
 }
 
 std::filesystem::path DossierEtatDemonstration() { return SettingsRoot() / "demonstration"; }

@@ -21,6 +21,8 @@
 #include "administration/remote/Type_ParametresAdministrationDistance.h"
 #include "administration/remote/Types_ConnexionServeurSecondaire.h"
 #include "administration/remote/Types_PublicationServiceWeb.h"
+#include "application/information/Version.h"
+#include "application/update/Type_ParamClientSvcMaj.h"
 #include "communication/network/AdresseIp.h"
 #include "communication/security/Type_MotDePasseChiffre.h"
 #include "internet/httpserver/Type_ParametresPublication.h"
@@ -71,7 +73,15 @@ struct TypeEtatPersistantDemonstration {
   TypeParametresAdministrationDistance AdministrationDistance{};
   TypePlagesIp PlagesIp;
   std::vector<TypeEntreeJournalDemonstration> Journal;
+  // Its update client: the settings a console gives it, the best version a
+  // console told it, the version it downloaded.
+  TypeParamClientSvcMaj ParamMaj{{osmMajAutomatique, osmMajHeureFixe}, 180, false};
+  TypeVersion MeilleureVersionMaj;
+  TypeVersion VersionTelechargeeMaj;
 };
+
+// A version written "2026.0.0.1"; false for anything else.
+bool VersionDepuisTexteDemonstration(StringView ATexte, TypeVersion& AVersion);
 
 // The state as the file holds it (the XML text).
 String EcrireEtatDemonstration(const TypeEtatPersistantDemonstration& AEtat);

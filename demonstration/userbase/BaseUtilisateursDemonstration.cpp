@@ -24,6 +24,9 @@ namespace {
 constexpr const char16_t* kRacineBase = u"BASEUTILISATEURSDEMONSTRATION";
 // A file larger than this is no base of this server, and is not read whole.
 constexpr std::uintmax_t kTailleMaxFichierBase = 64 * 1024 * 1024;
+// The longest minimum length and lifetime (days) of the password rules a file may hold.
+constexpr int32_t kTailleMaxReglesBase = 64;
+constexpr int32_t kDureeMaxReglesBase = 9999;
 // The most records of one table the reader takes.
 constexpr size_t kMaxArticlesBase = 1000000;
 
@@ -108,6 +111,30 @@ TypeFonctionsUtilisateur FonctionsOctetBase(uint32_t AOctet) {
   return fonctions;
 }
 
+// A port, optional: 0 when absent.
+uint16_t PortBase(TDomNoeud ANoeud, StringView ANom) {
+  if (!ANoeud.AAttribut(String(ANom))) return 0;
+  const uint32_t port = NombreBase(ANoeud, ANom, 1);
+  if (port > 65535) RefuserBase(Format(u"valeur incorrecte pour %s", {String(ANom)}));
+  return static_cast<uint16_t>(port);
+}
+
+// The addresses of a list written separated by blanks.
+std::vector<String> DecouperAdressesBase(StringView ATexte) {
+  std::vector<String> adresses;
+  String courante;
+  for (char16_t c : ATexte) {
+    if (c == u' ') {
+      if (!courante.empty()) adresses.push_back(std::move(courante));
+      courante.clear();
+    } else {
+      courante += c;
+    }
+  }
+  if (!courante.empty()) adresses.push_back(std::move(courante));
+  return adresses;
+}
+
 String MinusculesBase(StringView ATexte) {
   // Logins compare without regard to case, as the base's index does for the letters a school uses.
   String r(ATexte);
@@ -162,6 +189,14 @@ uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroServeurDonnees() const 
 uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroPublication() const { return SuivantBase(Publications); }
 uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroAffectation() const { return SuivantBase(Affectations); }
 uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroModele() const { return SuivantBase(Modeles); }
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroModeleAffectation() const {
+  return SuivantBase(ModelesAffectations);
+}
+void TypeBaseUtilisateursDemonstration::PurgerModelesAffectations() {
+  std::erase_if(ModelesAffectations, [&](const TypeModeleAffectationBaseDemonstration& m) {
+    return !Modele(m.Modele) || !Utilisateur(m.Utilisateur) || !Groupe(m.Groupe);
+  });
+}
 
 bool EstSuperviseurDemonstration(const TypeUtilisateurBaseDemonstration& AUtilisateur) {
   return AUtilisateur.Fonctions.Contains(FU_SPRHistorique);
@@ -258,11 +293,12 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   const uint32_t consultation = groupe(u"Consultation", GA_Consult);
 
   base.ServeursDonnees.push_back({1, GUIDToString(NewGUID()), u"SRV-LYCEE", u"Lycée de démonstration"});
-  base.Publications.push_back({1, 1, GUIDToString(NewGUID()), GSS_ServeurServiceWeb, u"Lycée - Espace numérique", u"ent", u"", 0, u""});
+  base.Publications.push_back({.Numero = 1, .ServeurDonnees = 1, .Guid = GUIDToString(NewGUID()),
+                              .Genre = GSS_ServeurServiceWeb, .NomPublie = u"Lycée - Espace numérique", .Racine = u"ent"});
   // Both web-service publications: the consoles' list of publications shows
   // the publications of its own kind.
-  base.Publications.push_back({2, 1, GUIDToString(NewGUID()), GSS_ServeurServiceWeb, u"Lycée - Site public", u"site", u"",
-                               0, u""});
+  base.Publications.push_back({.Numero = 2, .ServeurDonnees = 1, .Guid = GUIDToString(NewGUID()),
+                              .Genre = GSS_ServeurServiceWeb, .NomPublie = u"Lycée - Site public", .Racine = u"site"});
 
   auto affecter = [&](uint32_t AUtilisateur, uint32_t AGroupe) {
     base.Affectations.push_back({base.NouveauNumeroAffectation(), 1, AUtilisateur, AGroupe});
@@ -278,6 +314,11 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   // to their administrators only.
   affecter(demo, administration);
   base.Modeles.push_back({1, u"Modèle de rentrée"});
+  // The assignments at the start of the school year: everybody's as they are,
+  // but the reader's, assigned later in the year.
+  for (const TypeAffectationBaseDemonstration& a : base.Affectations)
+    if (a.Utilisateur != lecteur)
+      base.ModelesAffectations.push_back({base.NouveauNumeroModeleAffectation(), 1, a.Utilisateur, a.Groupe});
   return base;
 }
 
@@ -397,9 +438,17 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     n.SetAttribut(u"genre", EnTexteBase(static_cast<uint64_t>(p.Genre)));
     n.SetAttribut(u"nomPublie", p.NomPublie);
     ChampBase(n, u"racine", p.Racine);
-    if (!p.AdresseIp.empty()) n.SetAttribut(u"adresseIp", p.AdresseIp);
+    String adresses;
+    for (const String& a : p.AdressesIpLocales) adresses += (adresses.empty() ? u"" : u" ") + a;
+    ChampBase(n, u"adressesIp", adresses);
     if (p.Port != 0) n.SetAttribut(u"port", EnTexteBase(p.Port));
     if (!p.NomMachine.empty()) n.SetAttribut(u"nomMachine", p.NomMachine);
+    ChampBase(n, u"adresseEcoute", p.AdresseIpEcoute);
+    ChampBase(n, u"adresseEcouteAdmin", p.AdresseIpEcouteAdmin);
+    if (p.PortAdmin != 0) n.SetAttribut(u"portAdmin", EnTexteBase(p.PortAdmin));
+    if (p.Chiffre) n.SetAttribut(u"chiffre", *p.Chiffre ? u"1" : u"0");
+    ChampBase(n, u"urlPublique", p.UrlPublique);
+    if (p.PortPublic != 0) n.SetAttribut(u"portPublic", EnTexteBase(p.PortPublic));
   }
   TDomNoeud affectations = AjouterBase(racine, u"AFFECTATIONS");
   for (const TypeAffectationBaseDemonstration& a : ABase.Affectations) {
@@ -415,6 +464,24 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     n.SetAttribut(u"numero", EnTexteBase(m.Numero));
     n.SetAttribut(u"nom", m.Nom);
   }
+  TDomNoeud lignes = AjouterBase(racine, u"MODELESAFFECTATIONS");
+  for (const TypeModeleAffectationBaseDemonstration& m : ABase.ModelesAffectations) {
+    TDomNoeud n = AjouterBase(lignes, u"MODELEAFFECTATION");
+    n.SetAttribut(u"numero", EnTexteBase(m.Numero));
+    n.SetAttribut(u"modele", EnTexteBase(m.Modele));
+    n.SetAttribut(u"utilisateur", EnTexteBase(m.Utilisateur));
+    n.SetAttribut(u"profil", EnTexteBase(m.Groupe));
+  }
+  const TypeReglesMotsDePasseBaseDemonstration& r = ABase.ReglesMotsDePasse;
+  TDomNoeud regles = AjouterBase(racine, u"REGLESMOTSDEPASSE");
+  regles.SetAttribut(u"tailleMin", EnTexteBase(static_cast<uint64_t>(r.TailleMin)));
+  regles.SetAttribut(u"options", EnTexteBase(TMethodesOptionsGenerationMotDePasse::EnsembleEnCardinal(r.Options)));
+  regles.SetAttribut(u"dureeMaximum", EnTexteBase(static_cast<uint64_t>(r.DureeMaximum)));
+  regles.SetAttribut(u"politique", EnTexteBase(static_cast<uint64_t>(r.Politique)));
+  regles.SetAttribut(u"codePINParSMS", r.EnvoiCodePINParSMS ? u"1" : u"0");
+  regles.SetAttribut(u"modes",
+                     EnTexteBase(TMethodesModesGestionDoubleAuthentification::EnsembleEnCardinal(r.ModesDoubleAuthentification)));
+  regles.SetAttribut(u"reinitialisationCodePIN", r.ReInitialisationCodePIN ? u"1" : u"0");
   String texte = document.Xml();
   DeclarationXmlUtf8(texte);
   return texte;
@@ -477,13 +544,17 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     p.Genre = static_cast<TypeGenreServeurSecondaire>(genre);
     p.NomPublie = n.Attribut(u"nomPublie");
     p.Racine = n.Attribut(u"racine");
-    p.AdresseIp = n.Attribut(u"adresseIp");
-    if (n.AAttribut(u"port")) {
-      const uint32_t port = NombreBase(n, u"port", 1);
-      if (port > 65535) RefuserBase(u"valeur incorrecte pour port");
-      p.Port = static_cast<uint16_t>(port);
-    }
+    // A base written before the list kept one address.
+    if (const String une = n.Attribut(u"adresseIp"); !une.empty()) p.AdressesIpLocales.push_back(une);
+    for (const String& a : DecouperAdressesBase(n.Attribut(u"adressesIp"))) p.AdressesIpLocales.push_back(a);
+    p.Port = PortBase(n, u"port");
     p.NomMachine = n.Attribut(u"nomMachine");
+    p.AdresseIpEcoute = n.Attribut(u"adresseEcoute");
+    p.AdresseIpEcouteAdmin = n.Attribut(u"adresseEcouteAdmin");
+    p.PortAdmin = PortBase(n, u"portAdmin");
+    if (n.AAttribut(u"chiffre")) p.Chiffre = BooleenBase(n, u"chiffre");
+    p.UrlPublique = n.Attribut(u"urlPublique");
+    p.PortPublic = PortBase(n, u"portPublic");
     base.Publications.push_back(std::move(p));
   });
   LireTableBase(racine, u"AFFECTATIONS/AFFECTATION", [&](TDomNoeud n) {
@@ -498,12 +569,38 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     base.Modeles.push_back(std::move(m));
   });
 
+  // A base written before it kept its password rules has the defaults.
+  if (TDomNoeud n = SelectionnerNoeud(racine, u"REGLESMOTSDEPASSE")) {
+    TypeReglesMotsDePasseBaseDemonstration& r = base.ReglesMotsDePasse;
+    r.TailleMin = static_cast<int32_t>(NombreBase(n, u"tailleMin", kTailleMinMotDePasseMinimale));
+    if (r.TailleMin > kTailleMaxReglesBase) RefuserBase(u"valeur incorrecte pour tailleMin");
+    const uint32_t options = NombreBase(n, u"options");
+    if (options > 0x1F) RefuserBase(u"valeur incorrecte pour options");
+    r.Options = TMethodesOptionsGenerationMotDePasse::CardinalEnEnsemble(options);
+    r.DureeMaximum = static_cast<int32_t>(NombreBase(n, u"dureeMaximum", 1));
+    if (r.DureeMaximum > kDureeMaxReglesBase) RefuserBase(u"valeur incorrecte pour dureeMaximum");
+    const uint32_t politique = NombreBase(n, u"politique");
+    if (politique > static_cast<uint32_t>(PCMMP_ForcerChangement)) RefuserBase(u"valeur incorrecte pour politique");
+    r.Politique = static_cast<TypePolitiqueChangementMotDePassePerime>(politique);
+    r.EnvoiCodePINParSMS = BooleenBase(n, u"codePINParSMS");
+    const uint32_t modes = NombreBase(n, u"modes");
+    if (modes > 0xFF) RefuserBase(u"valeur incorrecte pour modes");
+    r.ModesDoubleAuthentification = TMethodesModesGestionDoubleAuthentification::CardinalEnEnsemble(modes);
+    r.ReInitialisationCodePIN = BooleenBase(n, u"reinitialisationCodePIN");
+  }
+  // A base written before the models kept their rows has none.
+  LireTableBase(racine, u"MODELESAFFECTATIONS/MODELEAFFECTATION", [&](TDomNoeud n) {
+    base.ModelesAffectations.push_back({NombreBase(n, u"numero", 1), NombreBase(n, u"modele", 1),
+                                        NombreBase(n, u"utilisateur", 1), NombreBase(n, u"profil", 1)});
+  });
+
   VerifierNumerosBase(base.Utilisateurs, u"UTILISATEURS");
   VerifierNumerosBase(base.Groupes, u"PROFILS");
   VerifierNumerosBase(base.ServeursDonnees, u"SERVEURSDONNEES");
   VerifierNumerosBase(base.Publications, u"PUBLICATIONS");
   VerifierNumerosBase(base.Affectations, u"AFFECTATIONS");
   VerifierNumerosBase(base.Modeles, u"MODELES");
+  VerifierNumerosBase(base.ModelesAffectations, u"MODELESAFFECTATIONS");
   // What the base's unique indexes refuse is refused here, as a whole.
   std::set<String> logins, identites;
   for (const TypeUtilisateurBaseDemonstration& u : base.Utilisateurs) {
@@ -531,6 +628,13 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
   for (const TypeAffectationBaseDemonstration& a : base.Affectations)
     if (!base.ServeurDonnees(a.ServeurDonnees) || !base.Utilisateur(a.Utilisateur) || !base.Groupe(a.Groupe))
       RefuserBase(u"affectation vers un article inexistant");
+  std::set<std::pair<uint32_t, uint32_t>> modeleUtilisateur;
+  for (const TypeModeleAffectationBaseDemonstration& m : base.ModelesAffectations) {
+    if (!base.Modele(m.Modele) || !base.Utilisateur(m.Utilisateur) || !base.Groupe(m.Groupe))
+      RefuserBase(u"ligne de modèle vers un article inexistant");
+    if (!modeleUtilisateur.insert({m.Modele, m.Utilisateur}).second)
+      RefuserBase(u"deux lignes d'un modèle pour un même utilisateur");
+  }
   return base;
 }
 

@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "communication/security/Type_MotDePasseChiffre.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
+#include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/types/Type_FonctionUtilisateur.h"
 #include "userbase/types/Type_GenreAutorisation.h"
 #include "userbase/types/Type_GenreServeurSecondaire.h"
@@ -99,10 +101,19 @@ struct TypePublicationBaseDemonstration {
   TypeGenreServeurSecondaire Genre = GSS_ServeurServiceWeb;
   String NomPublie;
   String Racine;
+  // The local addresses of its host (the publication's settings).
+  std::vector<String> AdressesIpLocales;
   // Where it listens; a port of 0 is its kind's usual one (80 or 443).
-  String AdresseIp;
   uint16_t Port = 0;
   String NomMachine;
+  // The rest of its listening settings, as a console sets them; an empty
+  // address listens on every address, an unset encryption is its kind's.
+  String AdresseIpEcoute;
+  String AdresseIpEcouteAdmin;
+  uint16_t PortAdmin = 0;
+  std::optional<bool> Chiffre;
+  String UrlPublique;
+  uint16_t PortPublic = 0;
 };
 
 struct TypeAffectationBaseDemonstration {
@@ -117,6 +128,27 @@ struct TypeModeleBaseDemonstration {
   String Nom;
 };
 
+// One row of an assignment model: that user in that profile (one profile
+// per user and model).
+struct TypeModeleAffectationBaseDemonstration {
+  uint32_t Numero = 0;
+  uint32_t Modele = 0;
+  uint32_t Utilisateur = 0;
+  uint32_t Groupe = 0;
+};
+
+// The password rules of the whole base, as its administrators set them
+// (the product's defaults at first).
+struct TypeReglesMotsDePasseBaseDemonstration {
+  int32_t TailleMin = kTailleMinMotDePasseParDefaut;
+  TypeOptionsGenerationMotDePasse Options = kOptionsGenerationMotDePasseParDefaut;
+  int32_t DureeMaximum = kDureeMaximumMotDePasseParDefaut;
+  TypePolitiqueChangementMotDePassePerime Politique = PCMPP_Aucune;
+  bool EnvoiCodePINParSMS = false;
+  TypeModesGestionDoubleAuthentification ModesDoubleAuthentification = kModesDoubleAuthentificationParDefaut;
+  bool ReInitialisationCodePIN = true;
+};
+
 struct TypeBaseUtilisateursDemonstration {
   std::vector<TypeUtilisateurBaseDemonstration> Utilisateurs;
   std::vector<TypeGroupeBaseDemonstration> Groupes;
@@ -124,6 +156,8 @@ struct TypeBaseUtilisateursDemonstration {
   std::vector<TypePublicationBaseDemonstration> Publications;
   std::vector<TypeAffectationBaseDemonstration> Affectations;
   std::vector<TypeModeleBaseDemonstration> Modeles;
+  std::vector<TypeModeleAffectationBaseDemonstration> ModelesAffectations;
+  TypeReglesMotsDePasseBaseDemonstration ReglesMotsDePasse;
 
   TypeUtilisateurBaseDemonstration* Utilisateur(uint32_t ANumero);
   const TypeUtilisateurBaseDemonstration* Utilisateur(uint32_t ANumero) const;
@@ -144,6 +178,9 @@ struct TypeBaseUtilisateursDemonstration {
   uint32_t NouveauNumeroPublication() const;
   uint32_t NouveauNumeroAffectation() const;
   uint32_t NouveauNumeroModele() const;
+  uint32_t NouveauNumeroModeleAffectation() const;
+  // The rows of a model, a user or a profile that no longer exists removed.
+  void PurgerModelesAffectations();
 };
 
 // Whether the user is the base's supervisor (its historic function).

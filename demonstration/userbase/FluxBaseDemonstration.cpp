@@ -14,7 +14,11 @@
 #include "communication/security/ChiffreurAESSerialisable.h"
 #include "database/InitialisationDatabase.h"
 #include "database/commands/CommandesArticles.h"
+#include "database/commands/CommandesModifications.h"
 #include "database/commands/LectureEcritureCommandesModifications.h"
+#include "database/journalling/NetParametresBase.h"
+#include "serialisation/calls/Parametres.h"
+#include "userbase/parameters/NetParametresUTI_SaisieMotsDePasse.h"
 #include "database/persistence/NetXi.h"
 #include "foundation/system/NVPath.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
@@ -25,6 +29,7 @@
 #include "userbase/persistence/NetBaseUTI.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
+#include "userbase/tables/TableUTI_ModeleAffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_ModeleServeurDonnees.h"
 #include "userbase/tables/TableUTI_ServeurDonnees.h"
 #include "userbase/tables/TableUTI_ServeurSecondaire.h"
@@ -229,10 +234,14 @@ void Remplir(TypeServeurSecondaire& AArticle, const TypePublicationBaseDemonstra
   AArticle.NumeroServeurDonnees = NumeroBase(ANumeros.ServeursDonnees, P.ServeurDonnees);
   AArticle.ParametresPublication.Racine = P.Racine;
   AArticle.ParametresPublication.PortTcpEcoute = P.Port != 0 ? P.Port : (P.Genre == GSS_ServeurHttp ? 80 : 443);
-  AArticle.ParametresPublication.AdressesIPLocale.clear();
-  if (!P.AdresseIp.empty()) AArticle.ParametresPublication.AdressesIPLocale = {P.AdresseIp};
+  AArticle.ParametresPublication.AdressesIPLocale = P.AdressesIpLocales;
   AArticle.ParametresPublication.NomMachineLocal = P.NomMachine;
-  AArticle.ParametresPublication.Chiffre = P.Genre != GSS_ServeurHttp;
+  AArticle.ParametresPublication.Chiffre = P.Chiffre.value_or(P.Genre != GSS_ServeurHttp);
+  AArticle.ParametresPublication.AdresseIPEcoute = P.AdresseIpEcoute;
+  AArticle.ParametresPublication.AdresseIPEcouteAdmin = P.AdresseIpEcouteAdmin;
+  AArticle.ParametresPublication.PortTcpAdmin = P.PortAdmin;
+  AArticle.ParametresPublication.AdressePublique = P.UrlPublique;
+  AArticle.ParametresPublication.PortTcpPublic = P.PortPublic;
 }
 void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration& G,
              const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
@@ -280,6 +289,12 @@ void Remplir(TypeModeleServeurDonnees& AArticle, const TypeModeleBaseDemonstrati
              const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
   AArticle.NomModeleServeurDonnees = M.Nom;
 }
+void Remplir(TypeModeleAffectationUtilisateur& AArticle, const TypeModeleAffectationBaseDemonstration& M,
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
+  AArticle.NumeroModeleServeurDonnees = NumeroBase(ANumeros.Modeles, M.Modele);
+  AArticle.NumeroUtilisateur = NumeroBase(ANumeros.Utilisateurs, M.Utilisateur);
+  AArticle.NumeroGroupeUtilisateurs = NumeroBase(ANumeros.Groupes, M.Groupe);
+}
 
 }  // namespace
 
@@ -311,6 +326,57 @@ struct TBaseServieDemonstration::TImpl {
     TNetXi* bloc = dynamic_cast<TNetXi*>(ATable->GetPersistance().get());
     if (!bloc) throw Exception(u"Table sans persistance dans la base utilisateurs du serveur de démonstration.");
     return bloc;
+  }
+
+  // The base's password rules brought to the records', each change one "MP" command.
+  void AppliquerRegles(const TypeReglesMotsDePasseBaseDemonstration& ARegles, TBytes& ACommandes) {
+    TParametresSaisieMotsDePasse* p = Base()->ParametresSaisieMotsDePasse();
+    if (!p) return;
+    TCustomNetDonnee* bloc = NetBase()->GetNetDonnee(kNomNetDonneeParametresBase);
+    if (!bloc) throw Exception(u"La base utilisateurs du serveur de démonstration n'a pas de paramètres.");
+    auto commande = [&](int32_t ACode, RefPtr<ICustomParametre> AValeur) {
+      const RefPtr<ICustomParametre> valeurs[] = {std::move(AValeur)};
+      RefPtr<TCommandeModificationParametreBase> mp =
+          New<TCommandeModificationParametreBase>(bloc, kNomParametresSaisieMotsDePasse, ACode, valeurs);
+      const TBytes octets = Serialiser(mp.get());
+      ACommandes.insert(ACommandes.end(), octets.begin(), octets.end());
+    };
+    using TOptions = TMethodesOptionsGenerationMotDePasse;
+    using TModes = TMethodesModesGestionDoubleAuthentification;
+    if (p->GetTailleMinMotDePasse() != ARegles.TailleMin) {
+      p->SetTailleMinMotDePasse(ARegles.TailleMin);
+      commande(CPSM_TailleMinMotDePasse, CreerParametreInteger(ARegles.TailleMin, u"ATailleMinMotDePasse"));
+    }
+    if (!(p->GetOptionsGenerationMotDePasse() == ARegles.Options)) {
+      p->SetOptionsGenerationMotDePasse(ARegles.Options);
+      commande(CPSM_OptionsGenerationMotDePasse,
+               CreerParametreCardinal(TOptions::EnsembleEnCardinal(ARegles.Options), u"AOptionsGenerationMotDePasse"));
+    }
+    if (p->GetDureeMaximumMotDePasse() != ARegles.DureeMaximum) {
+      p->SetDureeMaximumMotDePasse(ARegles.DureeMaximum);
+      commande(CPSM_DureeMaximumMotDePasse, CreerParametreInteger(ARegles.DureeMaximum, u"ADureeMaximumMotDePasse"));
+    }
+    if (p->GetPolitiqueChangementMotDePassePerime() != ARegles.Politique) {
+      p->SetPolitiqueChangementMotDePassePerime(ARegles.Politique);
+      commande(CPSM_PolitiqueChangementMotDePassePerime,
+               CreerParametreInteger(static_cast<int32_t>(ARegles.Politique), u"APolitiqueChangementMotDePassePerime"));
+    }
+    if (p->GetActiverEnvoiCodePINParSMS() != ARegles.EnvoiCodePINParSMS) {
+      p->SetActiverEnvoiCodePINParSMS(ARegles.EnvoiCodePINParSMS);
+      commande(CPSM_ActiverEnvoiCodePINParSMS,
+               CreerParametreBooleen(ARegles.EnvoiCodePINParSMS, u"AActiverEnvoiCodePINParSMS"));
+    }
+    if (!(p->GetModesDoubleAuthentification() == ARegles.ModesDoubleAuthentification)) {
+      p->SetModesDoubleAuthentification(ARegles.ModesDoubleAuthentification);
+      commande(CPSM_ModesDoubleAuthentification,
+               CreerParametreCardinal(TModes::EnsembleEnCardinal(ARegles.ModesDoubleAuthentification),
+                                      u"AModesDoubleAuthentification"));
+    }
+    if (p->GetAutoriserReInitialisationCodePIN() != ARegles.ReInitialisationCodePIN) {
+      p->SetAutoriserReInitialisationCodePIN(ARegles.ReInitialisationCodePIN);
+      commande(CPSM_AutoriserReInitialisationCodePIN,
+               CreerParametreBooleen(ARegles.ReInitialisationCodePIN, u"AAutoriserReInitialisationCodePIN"));
+    }
   }
 
   // Deletes the articles whose records are gone (one "SB" written before, while they are there).
@@ -399,6 +465,13 @@ void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstrat
   TBaseXiUTI* base = F->Base();
   TypeNumerotationBaseDemonstration& n = F->Numeros;
   // What refers to an article goes before it; what an article refers to comes before it.
+  // A model's row of a user or profile gone is no article of the base (the server purges them after a change).
+  auto& records = const_cast<TypeBaseUtilisateursDemonstration&>(ABase);
+  std::vector<TypeModeleAffectationBaseDemonstration> modelesAffectations;
+  for (const TypeModeleAffectationBaseDemonstration& m : ABase.ModelesAffectations)
+    if (records.Modele(m.Modele) && records.Utilisateur(m.Utilisateur) && records.Groupe(m.Groupe))
+      modelesAffectations.push_back(m);
+  F->Supprimer(base->ModelesAffectations(), modelesAffectations, n.ModelesAffectations, ACommandes);
   F->Supprimer(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
   F->Supprimer(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
   F->Supprimer(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
@@ -411,6 +484,9 @@ void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstrat
   F->Appliquer<TypeUtilisateur>(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
   F->Appliquer<TypeAffectationUtilisateur>(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
   F->Appliquer<TypeModeleServeurDonnees>(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
+  F->Appliquer<TypeModeleAffectationUtilisateur>(base->ModelesAffectations(), modelesAffectations,
+                                                 n.ModelesAffectations, ACommandes);
+  F->AppliquerRegles(ABase.ReglesMotsDePasse, ACommandes);
   ANumeros = F->Numeros;
   // The file keeps the base as first written and the commands since: a console
   // that reads it numbers the articles as the copies the commands brought along.

@@ -35,6 +35,7 @@ struct TypeNumerotationBaseDemonstration {
   std::vector<std::pair<uint32_t, uint32_t>> Publications;
   std::vector<std::pair<uint32_t, uint32_t>> Affectations;
   std::vector<std::pair<uint32_t, uint32_t>> Modeles;
+  std::vector<std::pair<uint32_t, uint32_t>> ModelesAffectations;
 };
 
 // The product's base of the records, kept for the server's run: the stream

@@ -9,12 +9,14 @@
 #include "database/journalling/I_NotifieurCSCommandesModifications.h"
 #include "platform/core/Format.h"
 #include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
+#include "userbase/login/I_ServiceParametresSaisieMotsDePasse.h"
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/secrets/UtilitaireMotDePasse.h"
 #include "userbase/services/I_ServiceAffectationUtilisateur.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
 #include "userbase/services/I_ServiceModeleServeurDonnees.h"
 #include "userbase/services/I_ServiceRecupBaseUtilisateurs.h"
+#include "userbase/services/I_ServiceServeurDonnees.h"
 #include "userbase/services/I_ServiceServeurSecondaire.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/sessions/Qui.h"
@@ -24,6 +26,14 @@ NV_RESOURCESTRING(SSeulSuperAdministrateurCodePIN, u"Seul un superadministrateur
 NV_RESOURCESTRING(SPasDeCodePINDemonstration,
                   u"La réinitialisation du code PIN est impossible car cet utilisateur n'a pas choisi la stratégie de "
                   u"saisie d'un code PIN.");
+NV_RESOURCESTRING(SReglesMotDePasseValeurIncorrecte, u"Valeur incorrecte pour la règle « %s » : %d");
+NV_RESOURCESTRING(SReglesTailleMinimum, u"Taille minimum des mots de passe");
+NV_RESOURCESTRING(SReglesDureeMaximum, u"Durée de vie maximale des mots de passe");
+NV_RESOURCESTRING(SReglesPolitique, u"Politique expiration mot de passe");
+NV_RESOURCESTRING(SServeurDonneesDejaExistant, u"Un serveur de données de ce nom existe déjà.");
+NV_RESOURCESTRING(SUrlPubliqueIncorrecteDemonstration,
+                  u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement "
+                  u"commencer par «http://» ou «https://».");
 NV_RESOURCESTRING(SModificationsPartiellesDemonstration, u"%d élément(s) sur %d n'ont pas pu être modifiés : %s");
 
 using TNumeros = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -166,6 +176,8 @@ struct TServicesBaseDemonstration::TEtat {
   // ---- after a change
 
   void Changer(const String& AOperation) {
+    // A model keeps no row of a user or profile that went.
+    Base.PurgerModelesAffectations();
     FluxAJour = false;
     Pousser();
     if (Stockage) {
@@ -535,11 +547,11 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
   }
   // A console checks a new password before sending it; one that did not
   // (or another program) is refused all the same. The rules are those of the
-  // base the consoles receive: its defaults, which the demonstration keeps.
-  static void VerifierReglesMotDePasse(const TypeUtilisateurBaseDemonstration& AUtilisateur, StringView AMotDePasse) {
+  // base the consoles receive, as its administrators set them.
+  void VerifierReglesMotDePasse(const TypeUtilisateurBaseDemonstration& AUtilisateur, StringView AMotDePasse) const {
     TypeParametresSaisieMotsDePasse regles;
-    regles.TailleMin = kTailleMinMotDePasseParDefaut;
-    regles.CaracteresObligatoires = kOptionsGenerationMotDePasseParDefaut;
+    regles.TailleMin = F.Base.ReglesMotsDePasse.TailleMin;
+    regles.CaracteresObligatoires = F.Base.ReglesMotsDePasse.Options;
     TUtilitaireMotDePasse::VerifierNouveauMotDePasseServeur(regles, AMotDePasse,
                                                             {AUtilisateur.Nom, AUtilisateur.Login});
   }
@@ -749,9 +761,7 @@ class TServiceModeleDemo : public TAvecInterfaces<TServiceInvocable, IServiceMod
   TServiceModeleDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat) : TAvecInterfaces(AListe), F(AEtat) {}
   void Creer(const String& ANom, uint32_t& ANumeroCree) override {
     F.VerifierAdministrateur();
-    for (const TypeModeleBaseDemonstration& m : F.Base.Modeles)
-      if (SameText(m.Nom, ANom)) throw Exception(LoadResString(SModeleDejaExistant));
-    if (ANom.empty()) throw Exception(LoadResString(SModeleDejaExistant));
+    VerifierNom(ANom);
     F.Base.Modeles.push_back({F.Base.NouveauNumeroModele(), ANom});
     ANumeroCree = TEtatBase::VersBase(F.Numeros.Modeles, F.Base.Modeles.back().Numero);
     F.Changer(u"Modèle créé : " + ANom);
@@ -759,9 +769,18 @@ class TServiceModeleDemo : public TAvecInterfaces<TServiceInvocable, IServiceMod
   void CreerDepuisServeurDonnees(uint32_t AServeur, uint32_t& ANumeroCree) override {
     CreerDepuisServeurDonneesEtNom(AServeur, F.ServeurDonnees(AServeur).NomSysteme, ANumeroCree);
   }
+  // The model of the data server's assignments as they stand.
   void CreerDepuisServeurDonneesEtNom(uint32_t AServeur, const String& ANom, uint32_t& ANumeroCree) override {
-    F.ServeurDonnees(AServeur);
-    Creer(ANom, ANumeroCree);
+    const uint32_t serveur = F.ServeurDonnees(AServeur).Numero;
+    F.VerifierAdministrateur();
+    VerifierNom(ANom);
+    const uint32_t modele = F.Base.NouveauNumeroModele();
+    F.Base.Modeles.push_back({modele, ANom});
+    for (const TypeAffectationBaseDemonstration& a : F.Base.Affectations)
+      if (a.ServeurDonnees == serveur)
+        F.Base.ModelesAffectations.push_back({F.Base.NouveauNumeroModeleAffectation(), modele, a.Utilisateur, a.Groupe});
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.Modeles, modele);
+    F.Changer(u"Modèle créé : " + ANom);
   }
   void Supprimer(uint32_t ANumeroBase) override {
     F.VerifierAdministrateur();
@@ -777,6 +796,101 @@ class TServiceModeleDemo : public TAvecInterfaces<TServiceInvocable, IServiceMod
   }
 
  private:
+  void VerifierNom(const String& ANom) const {
+    if (ANom.empty()) throw Exception(LoadResString(SModeleDejaExistant));
+    for (const TypeModeleBaseDemonstration& m : F.Base.Modeles)
+      if (SameText(m.Nom, ANom)) throw Exception(LoadResString(SModeleDejaExistant));
+  }
+  TEtatBase& F;
+};
+
+// The data servers: the console applies an assignment model to one (its
+// assignments replaced by the model's) and renames them; the demonstration's
+// one data server is neither created, duplicated nor deleted.
+class TServiceServeurDonneesDemo : public TAvecInterfaces<TServiceInvocable, IServiceServeurDonnees> {
+ public:
+  TServiceServeurDonneesDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
+      : TAvecInterfaces(AListe), F(AEtat) {}
+  void AppliquerUnModele(uint32_t AServeur, uint32_t AModele) override {
+    const uint32_t acteur = F.VerifierAdministrateur();
+    const TypeServeurDonneesBaseDemonstration& serveur = F.ServeurDonnees(AServeur);
+    const uint32_t numeroModele = TEtatBase::VersModele(F.Numeros.Modeles, AModele);
+    const TypeModeleBaseDemonstration* modele = F.Base.Modele(numeroModele);
+    if (!modele) TEtatBase::Inexistant(AModele);
+    // The profile each user gets there; none: the user leaves the data server.
+    std::map<uint32_t, uint32_t> profils;
+    for (const TypeModeleAffectationBaseDemonstration& m : F.Base.ModelesAffectations)
+      if (m.Modele == numeroModele) profils[m.Utilisateur] = m.Groupe;
+    // Every assignment taken or given is checked first, as one by one: all of them or none.
+    std::vector<TypeAffectationBaseDemonstration> gardees;
+    std::map<uint32_t, uint32_t> restantes = profils;
+    auto verifier = [&](uint32_t AUtilisateur, uint32_t AGroupe) {
+      const TypeUtilisateurBaseDemonstration* u = F.Base.Utilisateur(AUtilisateur);
+      const TypeGroupeBaseDemonstration* g = F.Base.Groupe(AGroupe);
+      if (u && g && (g->Autorisation == GA_Admin || (EstSuperAdministrateurDemonstration(*u) && u->Numero != acteur)))
+        F.VerifierSuper(acteur);
+    };
+    for (const TypeAffectationBaseDemonstration& a : F.Base.Affectations) {
+      if (a.ServeurDonnees != serveur.Numero) {
+        gardees.push_back(a);
+        continue;
+      }
+      auto it = restantes.find(a.Utilisateur);
+      if (it != restantes.end() && it->second == a.Groupe) {
+        gardees.push_back(a);  // already so: the assignment keeps its number
+        restantes.erase(it);
+      } else {
+        verifier(a.Utilisateur, a.Groupe);
+      }
+    }
+    for (const auto& [utilisateur, groupe] : restantes) verifier(utilisateur, groupe);
+    F.Base.Affectations = std::move(gardees);
+    for (const auto& [utilisateur, groupe] : restantes)
+      F.Base.Affectations.push_back({F.Base.NouveauNumeroAffectation(), serveur.Numero, utilisateur, groupe});
+    F.Changer(u"Modèle appliqué : " + modele->Nom + u" → " + serveur.NomSysteme);
+  }
+  void ModifierNomSysteme(uint32_t AServeur, const String& ANom) override {
+    F.VerifierAdministrateur();
+    TypeServeurDonneesBaseDemonstration& s = F.ServeurDonnees(AServeur);
+    if (ANom.empty()) throw Exception(LoadResString(SServeurDonneesDejaExistant));
+    for (const TypeServeurDonneesBaseDemonstration& autre : F.Base.ServeursDonnees)
+      if (autre.Numero != s.Numero && SameText(autre.NomSysteme, ANom))
+        throw Exception(LoadResString(SServeurDonneesDejaExistant));
+    s.NomSysteme = ANom;
+    F.Changer(u"Serveur de données renommé : " + ANom);
+  }
+  void ModifierNomPublie(uint32_t AServeur, const String& ANom) override {
+    F.VerifierAdministrateur();
+    F.ServeurDonnees(AServeur).NomPublie = ANom;
+    F.Changer(u"Nom publié du serveur de données modifié : " + ANom);
+  }
+  void Creer(const String&, bool, uint32_t&) override { Refuser(); }
+  void CreerSansNom(uint32_t&) override { Refuser(); }
+  void CreerAvecGUID(const String&, uint32_t&) override { Refuser(); }
+  void Dupliquer(uint32_t, bool, uint32_t&) override { Refuser(); }
+  void ModifierAdresseIpEcoute(uint32_t, const String&) override { Refuser(); }
+  void ModifierPortTcpEcoute(uint32_t, uint16_t) override { Refuser(); }
+  void ModifierAdresseIpEcouteAdmin(uint32_t, const String&) override { Refuser(); }
+  void ModifierPortTcpEcouteAdmin(uint32_t, uint16_t) override { Refuser(); }
+  void ModifierAdressesIpLocales(uint32_t, const std::vector<String>&) override { Refuser(); }
+  void ModifierNomMachineLocale(uint32_t, const String&) override { Refuser(); }
+  void ModifierAdressePublique(uint32_t, const String&) override { Refuser(); }
+  void ModifierPortTcpPublic(uint32_t, uint16_t) override { Refuser(); }
+  void SupprimerAssociationPosteHote(uint32_t) override { Refuser(); }
+  void Supprimer(uint32_t) override { Refuser(); }
+  void SupprimerTableau(const std::vector<uint32_t>&) override { Refuser(); }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServiceServeurDonnees>()));
+  }
+
+ private:
+  // What no screen of the console calls on a data server.
+  [[noreturn]] void Refuser() {
+    F.VerifierAdministrateur();
+    NonPropose();
+  }
   TEtatBase& F;
 };
 
@@ -795,7 +909,8 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
     GUID guid{};
     if (!TryStringToGUID(AGuid, guid)) throw Exception(u"Identifiant de publication incorrect.");
     VerifierNom(ANom, 0);
-    F.Base.Publications.push_back({F.Base.NouveauNumeroPublication(), serveur, AGuid, AGenre, ANom, ARacine, u"", 0, u""});
+    F.Base.Publications.push_back({.Numero = F.Base.NouveauNumeroPublication(), .ServeurDonnees = serveur, .Guid = AGuid,
+                                   .Genre = AGenre, .NomPublie = ANom, .Racine = ARacine});
     ANumeroCree = TEtatBase::VersBase(F.Numeros.Publications, F.Base.Publications.back().Numero);
     F.Changer(u"Publication créée : " + ANom);
   }
@@ -813,16 +928,40 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
     p.Racine = ARacine;
     F.Changer(u"Racine de publication modifiée : " + p.NomPublie);
   }
-  // Where a publication listens is its host's business: checked, journalled, not kept.
-  void ModifierAdresseIpEcouteDonnees(uint32_t ANumero, const String&) override { Noter(ANumero); }
-  void ModifierPortTcpEcouteDonnees(uint32_t ANumero, uint16_t) override { Noter(ANumero); }
-  void ModifierAdresseIpEcouteAdminDonnees(uint32_t ANumero, const String&) override { Noter(ANumero); }
-  void ModifierPortTcpEcouteAdminDonnees(uint32_t ANumero, uint16_t) override { Noter(ANumero); }
-  void ModifierChiffre(uint32_t ANumero, bool) override { Noter(ANumero); }
-  void ModifierAdressesIpLocalesDonnees(uint32_t ANumero, const std::vector<String>&) override { Noter(ANumero); }
-  void ModifierNomMachineLocaleDonnees(uint32_t ANumero, const String&) override { Noter(ANumero); }
-  void ModifierUrlPubliqueDonnees(uint32_t ANumero, const String&) override { Noter(ANumero); }
-  void ModifierPortTcpPublicDonnees(uint32_t ANumero, uint16_t) override { Noter(ANumero); }
+  // Its listening settings, kept as the console sets them (the console checks the addresses it sends).
+  void ModifierAdresseIpEcouteDonnees(uint32_t ANumero, const String& AAdresse) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.AdresseIpEcoute = AAdresse; });
+  }
+  void ModifierPortTcpEcouteDonnees(uint32_t ANumero, uint16_t APort) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.Port = APort; });
+  }
+  void ModifierAdresseIpEcouteAdminDonnees(uint32_t ANumero, const String& AAdresse) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.AdresseIpEcouteAdmin = AAdresse; });
+  }
+  void ModifierPortTcpEcouteAdminDonnees(uint32_t ANumero, uint16_t APort) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.PortAdmin = APort; });
+  }
+  void ModifierChiffre(uint32_t ANumero, bool AChiffre) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.Chiffre = AChiffre; });
+  }
+  void ModifierAdressesIpLocalesDonnees(uint32_t ANumero, const std::vector<String>& AAdresses) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.AdressesIpLocales = AAdresses; });
+  }
+  void ModifierNomMachineLocaleDonnees(uint32_t ANumero, const String& ANom) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.NomMachine = ANom; });
+  }
+  void ModifierUrlPubliqueDonnees(uint32_t ANumero, const String& AUrl) override {
+    // The public address is the URL the users type: empty, or http(s)://...
+    const bool url = AUrl.empty() || AUrl.starts_with(u"http://") || AUrl.starts_with(u"https://");
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) {
+      if (!url) throw Exception(LoadResString(SUrlPubliqueIncorrecteDemonstration));
+      p.UrlPublique = AUrl;
+    });
+  }
+  void ModifierPortTcpPublicDonnees(uint32_t ANumero, uint16_t APort) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.PortPublic = APort; });
+  }
+  // The demonstration's publications are tied to no host: nothing to undo, journalled.
   void SupprimerAssociationPosteHote(uint32_t ANumero) override { Noter(ANumero); }
   void Supprimer(uint32_t ANumero) override {
     F.VerifierAdministrateur();
@@ -844,6 +983,13 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
   }
 
  private:
+  template <class M>
+  void Modifier(uint32_t ANumero, M AModification) {
+    F.VerifierAdministrateur();
+    TypePublicationBaseDemonstration& p = F.Publication(ANumero);
+    AModification(p);
+    F.Changer(u"Paramètres de publication modifiés : " + p.NomPublie);
+  }
   void Noter(uint32_t ANumero) {
     F.VerifierAdministrateur();
     F.Changer(u"Paramètres de publication modifiés : " + F.Publication(ANumero).NomPublie);
@@ -852,6 +998,71 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
     if (ANom.empty()) throw Exception(LoadResString(SPublicationDejaExistante));
     for (const TypePublicationBaseDemonstration& p : F.Base.Publications)
       if (p.Numero != ASauf && SameText(p.NomPublie, ANom)) throw Exception(LoadResString(SPublicationDejaExistante));
+  }
+  TEtatBase& F;
+};
+
+// The password rules of the whole base (the users list's "Règles de sécurité
+// des mots de passe"): changed by an administrator of the base, kept, and
+// sent to the consoles' copies as the base's own parameter changes.
+class TServiceParametresMotsDePasseDemo
+    : public TAvecInterfaces<TServiceInvocable, IServiceParametresSaisieMotsDePasse> {
+ public:
+  TServiceParametresMotsDePasseDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
+      : TAvecInterfaces(AListe), F(AEtat) {}
+  void ModifierOptionsGenerationMotDePasse(const TypeOptionsGenerationMotDePasse& AOptions) override {
+    Modifier(u"options", [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.Options = AOptions; });
+  }
+  void ModifierTailleMinMotDePasse(const int32_t& ATaille) override {
+    const std::vector<int32_t> tailles = TUtilitaireMotDePasse::TaillesPossiblesMinMotDePasse();
+    if (std::find(tailles.begin(), tailles.end(), ATaille) == tailles.end())
+      throw Exception(Format(SReglesMotDePasseValeurIncorrecte, LoadResString(SReglesTailleMinimum), ATaille));
+    Modifier(u"taille minimum", [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.TailleMin = ATaille; });
+  }
+  void ModifierDureeMaximumMotDePasse(int32_t ANombreJours) override {
+    if (ANombreJours < 1 || ANombreJours > 9999)
+      throw Exception(Format(SReglesMotDePasseValeurIncorrecte, LoadResString(SReglesDureeMaximum), ANombreJours));
+    Modifier(u"durée de vie", [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.DureeMaximum = ANombreJours; });
+  }
+  void SetPolitiqueChangementMotDePassePerime(TypePolitiqueChangementMotDePassePerime APolitique) override {
+    const int32_t ordinal = static_cast<int32_t>(APolitique);
+    if (ordinal < PCMPP_Aucune || ordinal > PCMMP_ForcerChangement)
+      throw Exception(Format(SReglesMotDePasseValeurIncorrecte, LoadResString(SReglesPolitique), ordinal));
+    Modifier(u"politique d'expiration", [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.Politique = APolitique; });
+  }
+  void ActiverEnvoiCodePINParSMS(bool AActiver) override {
+    Modifier(u"code PIN par SMS", [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.EnvoiCodePINParSMS = AActiver; });
+  }
+  void ImposerDoubleAuthentification(const TypeModesGestionDoubleAuthentification& AModes) override {
+    Modifier(u"double authentification",
+             [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.ModesDoubleAuthentification = AModes; });
+  }
+  void ReInitialiserParDefaut() override {
+    Modifier(u"valeurs par défaut", [&](TypeReglesMotsDePasseBaseDemonstration& r) { r = {}; });
+  }
+  void AutoriserReInitialisationCodePIN(bool AAutoriser) override {
+    Modifier(u"réinitialisation du code PIN",
+             [&](TypeReglesMotsDePasseBaseDemonstration& r) { r.ReInitialisationCodePIN = AAutoriser; });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(
+        DescriptionServiceDemonstration<IServiceParametresSaisieMotsDePasse>()));
+  }
+
+ private:
+  // An administrator of the base who may administer its security (the console's
+  // own condition to offer the rules for editing).
+  template <class M>
+  void Modifier(StringView ARegle, M AModification) {
+    const uint32_t acteur = F.VerifierAdministrateur();
+    if (!F.EstSuper(acteur)) {
+      const TypeUtilisateurBaseDemonstration* u = F.Base.Utilisateur(acteur);
+      if (!u || !u->Fonctions.Contains(FU_AdminBasePotentiel)) F.RefuserDroits(acteur);
+    }
+    AModification(F.Base.ReglesMotsDePasse);
+    F.Changer(u"Règles des mots de passe modifiées : " + String(ARegle));
   }
   TEtatBase& F;
 };
@@ -928,6 +1139,8 @@ TServicesBaseDemonstration::TServicesBaseDemonstration(TEtatServeurDemonstration
   RecenserInterfaceDistante<IServiceAffectationUtilisateur>();
   RecenserInterfaceDistante<IServiceModeleServeurDonnees>();
   RecenserInterfaceDistante<IServiceServeurSecondaire>();
+  RecenserInterfaceDistante<IServiceServeurDonnees>();
+  RecenserInterfaceDistante<IServiceParametresSaisieMotsDePasse>();
   RecenserInterfaceDistante<IServiceGestionDoubleAuthentification>();
   TListeProxiesServicesInvocables* liste = AEtat.Interlocuteur->GetListeProxies();
   auto garder = [&](auto service) { FEtat->Services.push_back(RefPtr<IInterface>(service->InterfaceDeBase())); };
@@ -937,6 +1150,8 @@ TServicesBaseDemonstration::TServicesBaseDemonstration(TEtatServeurDemonstration
   garder(New<TServiceAffectationDemo>(liste, *FEtat));
   garder(New<TServiceModeleDemo>(liste, *FEtat));
   garder(New<TServiceServeurSecondaireDemo>(liste, *FEtat));
+  garder(New<TServiceServeurDonneesDemo>(liste, *FEtat));
+  garder(New<TServiceParametresMotsDePasseDemo>(liste, *FEtat));
   garder(New<TServiceDoubleAuthentificationDemo>(liste, *FEtat));
   if (!FEtat->Options.Echange) FEtat->Services.push_back(CreerServiceSecretDemonstration(liste));
   // Made now: the numbers the consoles will send, and the login's idents, are known before the first call.

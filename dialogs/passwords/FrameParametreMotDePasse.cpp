@@ -72,6 +72,16 @@ TFrameParametreMotDePasse::TFrameParametreMotDePasse(TComponent* AOwner) : TNVSk
   PanelConseil = PanneauHautMDP(this, this, 80);
   PanelComplexite = PanneauHautMDP(this, this, 200);
   PanelComplexite->SetTop(0);
+  // Above the rules, shown only when the base offers no service to change them.
+  LabelServiceAbsent = new TNVLabel(this);
+  LabelServiceAbsent->SetParent(this);
+  LabelServiceAbsent->SetAlign(alTop);
+  LabelServiceAbsent->SetAlignWithMargins(true);
+  LabelServiceAbsent->Margins().SetBounds(8, 6, 8, 2);
+  LabelServiceAbsent->SetWordWrap(true);
+  LabelServiceAbsent->SetAutoSize(true);
+  LabelServiceAbsent->Font().SetColor(clRed);
+  LabelServiceAbsent->SetVisible(false);
 
   PanelNbCaracteres = PanneauHautMDP(this, PanelComplexite, 30);
   LabelTailleMdp = LibelleGaucheMDP(this, PanelNbCaracteres);
@@ -189,8 +199,15 @@ void TFrameParametreMotDePasse::Initialiser(TWinControl* AParent, IContexteMotsD
   SpinDureeMaxMdp->SetValueSansEvenement(parametres->GetDureeMaximumMotDePasse());
   const bool dureeActive = politique != 0;
 
-  SetEnabled(AEditionAutorisee && FContexte->ServiceParametresSaisieMotsDePasse());
-  const bool modifiable = AEditionAutorisee && droit;
+  // Without the base's service nothing can change: every control says so by
+  // its look, and the reason is written above them (editing allowed, the
+  // person expects to change the rules).
+  const bool service = FContexte->ServiceParametresSaisieMotsDePasse() != nullptr;
+  SetEnabled(AEditionAutorisee && service);
+  const bool modifiable = AEditionAutorisee && droit && service;
+  LabelServiceAbsent->SetCaption(LoadResString(SMDPServiceAbsent));
+  LabelServiceAbsent->SetVisible(AEditionAutorisee && !service);
+  LabelServiceAbsent->SetTop(PanelComplexite->Top() - 1);
   for (TControl* c : std::initializer_list<TControl*>{CBNbCaracteres, CBOptionCaractereNumerique,
                                                       CBOptionCaractereLettre, CBOptionCaractereSpecial,
                                                       CBOptionMelangerMinusculeMajuscule, CBPolitiqueExpirationMdp})
@@ -237,7 +254,10 @@ void TFrameParametreMotDePasse::Initialiser(TWinControl* AParent, IContexteMotsD
 int TFrameParametreMotDePasse::LargeurContenu() const { return Width(); }
 
 int TFrameParametreMotDePasse::HauteurContenu() const {
-  return PanelComplexite->Height() + (PanelConseil->Visible() ? PanelConseil->Height() : 0);
+  return (LabelServiceAbsent->Visible() ? LabelServiceAbsent->Height() + LabelServiceAbsent->Margins().Top() +
+                                              LabelServiceAbsent->Margins().Bottom()
+                                        : 0) +
+         PanelComplexite->Height() + (PanelConseil->Visible() ? PanelConseil->Height() : 0);
 }
 
 bool TFrameParametreMotDePasse::ConseilVisible() const { return NVHTMLViewerConseil->Visible(); }

@@ -78,6 +78,8 @@ class TFrameParametreMotDePasse : public TNVSkinFrame {
   TNVComboBox* ComboPolitique() const { return CBPolitiqueExpirationMdp; }
   TNVSpinEdit* SpinDuree() const { return SpinDureeMaxMdp; }
   TNVHTMLViewer* Conseil() const { return NVHTMLViewerConseil; }
+  // Why nothing can change, when the base offers no service for the rules.
+  TNVLabel* RaisonServiceAbsent() const { return LabelServiceAbsent; }
   // The picture beside the advice.
   forms::TControl* ImageConseil() const { return FImageConseil; }
 
@@ -115,6 +117,7 @@ class TFrameParametreMotDePasse : public TNVSkinFrame {
   TNVLabel* LabelJours = nullptr;
   TNVSkinPanel* PanelConseil = nullptr;
   TNVSkinPanel* PanelLienImage = nullptr;
+  TNVLabel* LabelServiceAbsent = nullptr;
   TNVHTMLViewer* NVHTMLViewerConseil = nullptr;
 };
 

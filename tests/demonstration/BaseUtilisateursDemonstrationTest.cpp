@@ -199,6 +199,44 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
   EXPECT_EQ(relue.Publications[1].NomPublie, base.Publications[1].NomPublie);
   EXPECT_EQ(relue.Affectations.size(), base.Affectations.size());
   EXPECT_EQ(relue.Modeles.size(), base.Modeles.size());
+  ASSERT_EQ(relue.ModelesAffectations.size(), base.ModelesAffectations.size());
+  EXPECT_EQ(relue.ModelesAffectations.back().Utilisateur, base.ModelesAffectations.back().Utilisateur);
+  EXPECT_EQ(relue.ModelesAffectations.back().Groupe, base.ModelesAffectations.back().Groupe);
+  // Every rule and every listening setting, away from its default.
+  base.ReglesMotsDePasse = {12, {OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial}, 200,
+                            PCMMP_ForcerChangement, true, {MGDA_Inactive}, false};
+  TypePublicationBaseDemonstration& p = base.Publications[1];
+  p.AdressesIpLocales = {u"192.168.1.20", u"fe80::1"};
+  p.Port = 8443;
+  p.NomMachine = u"srv-web";
+  p.AdresseIpEcoute = u"192.168.1.20";
+  p.AdresseIpEcouteAdmin = u"fe80::1";
+  p.PortAdmin = 8444;
+  p.Chiffre = false;
+  p.UrlPublique = u"https://lycee.example/site?a=1&b=<2>";
+  p.PortPublic = 443;
+  const TypeBaseUtilisateursDemonstration reglee =
+      LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
+  const TypeReglesMotsDePasseBaseDemonstration& r = reglee.ReglesMotsDePasse;
+  EXPECT_EQ(r.TailleMin, 12);
+  EXPECT_TRUE(r.Options == base.ReglesMotsDePasse.Options);
+  EXPECT_EQ(r.DureeMaximum, 200);
+  EXPECT_EQ(r.Politique, PCMMP_ForcerChangement);
+  EXPECT_TRUE(r.EnvoiCodePINParSMS);
+  EXPECT_TRUE(r.ModesDoubleAuthentification == base.ReglesMotsDePasse.ModesDoubleAuthentification);
+  EXPECT_FALSE(r.ReInitialisationCodePIN);
+  const TypePublicationBaseDemonstration& q = reglee.Publications[1];
+  EXPECT_EQ(q.AdressesIpLocales, p.AdressesIpLocales);
+  EXPECT_EQ(q.Port, 8443);
+  EXPECT_EQ(q.NomMachine, u"srv-web");
+  EXPECT_EQ(q.AdresseIpEcoute, p.AdresseIpEcoute);
+  EXPECT_EQ(q.AdresseIpEcouteAdmin, p.AdresseIpEcouteAdmin);
+  EXPECT_EQ(q.PortAdmin, 8444);
+  EXPECT_EQ(q.Chiffre, std::optional<bool>(false));
+  EXPECT_EQ(q.UrlPublique, p.UrlPublique);
+  EXPECT_EQ(q.PortPublic, 443);
+  // Unset, the encryption stays its kind's.
+  EXPECT_FALSE(reglee.Publications[0].Chiffre.has_value());
   // No password is ever written in clear.
   EXPECT_EQ(ToUtf8(EcrireBaseUtilisateursDemonstration(base)).find("demonstration\""), std::string::npos);
 }
@@ -229,6 +267,15 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
       {"GUID incorrect", entete + u"<SERVEURSDONNEES><SERVEURDONNEES numero=\"1\" guid=\"x\" nomSysteme=\"S\"/></SERVEURSDONNEES>" + fin},
       {"publication orpheline", entete + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"9\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\"/></PUBLICATIONS>" + fin},
       {"affectation orpheline", entete + serveur + utilisateur + profil + u"<AFFECTATIONS><AFFECTATION numero=\"1\" serveurDonnees=\"1\" utilisateur=\"2\" profil=\"1\"/></AFFECTATIONS>" + fin},
+      {"ligne de modèle orpheline", entete + utilisateur + profil + u"<MODELES><MODELE numero=\"1\" nom=\"M\"/></MODELES><MODELESAFFECTATIONS><MODELEAFFECTATION numero=\"1\" modele=\"2\" utilisateur=\"1\" profil=\"1\"/></MODELESAFFECTATIONS>" + fin},
+      {"deux lignes d'un modèle pour un utilisateur", entete + utilisateur + profil + u"<MODELES><MODELE numero=\"1\" nom=\"M\"/></MODELES><MODELESAFFECTATIONS><MODELEAFFECTATION numero=\"1\" modele=\"1\" utilisateur=\"1\" profil=\"1\"/><MODELEAFFECTATION numero=\"2\" modele=\"1\" utilisateur=\"1\" profil=\"1\"/></MODELESAFFECTATIONS>" + fin},
+      {"taille minimum trop courte", entete + u"<REGLESMOTSDEPASSE tailleMin=\"4\" options=\"1\" dureeMaximum=\"30\" politique=\"0\" modes=\"1\"/>" + fin},
+      {"taille minimum trop longue", entete + u"<REGLESMOTSDEPASSE tailleMin=\"65\" options=\"1\" dureeMaximum=\"30\" politique=\"0\" modes=\"1\"/>" + fin},
+      {"options hors plage", entete + u"<REGLESMOTSDEPASSE tailleMin=\"10\" options=\"32\" dureeMaximum=\"30\" politique=\"0\" modes=\"1\"/>" + fin},
+      {"durée nulle", entete + u"<REGLESMOTSDEPASSE tailleMin=\"10\" options=\"1\" dureeMaximum=\"0\" politique=\"0\" modes=\"1\"/>" + fin},
+      {"politique inconnue", entete + u"<REGLESMOTSDEPASSE tailleMin=\"10\" options=\"1\" dureeMaximum=\"30\" politique=\"3\" modes=\"1\"/>" + fin},
+      {"port de publication hors plage", entete + serveur + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\" portPublic=\"65536\"/></PUBLICATIONS>" + fin},
+      {"chiffrement incorrect", entete + serveur + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\" chiffre=\"oui\"/></PUBLICATIONS>" + fin},
   };
   for (const auto& [nom, texte] : cas) EXPECT_THROW(LireBaseUtilisateursDemonstration(texte), Exception) << nom;
   // The same pieces, consistent, are read.
@@ -236,6 +283,13 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
       entete + serveur + utilisateur + profil +
       u"<AFFECTATIONS><AFFECTATION numero=\"1\" serveurDonnees=\"1\" utilisateur=\"1\" profil=\"1\"/></AFFECTATIONS>" + fin);
   EXPECT_EQ(base.Affectations.size(), 1u);
+  // Written before the rules and the models' rows were kept: the defaults, none.
+  EXPECT_EQ(base.ReglesMotsDePasse.TailleMin, kTailleMinMotDePasseParDefaut);
+  EXPECT_TRUE(base.ModelesAffectations.empty());
+  // A base written when a publication kept one local address.
+  const TypeBaseUtilisateursDemonstration ancienne = LireBaseUtilisateursDemonstration(
+      entete + serveur + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\" adresseIp=\"192.168.1.10\"/></PUBLICATIONS>" + fin);
+  EXPECT_EQ(ancienne.Publications.at(0).AdressesIpLocales, std::vector<String>{u"192.168.1.10"});
   // Written before users could have an e-mail address or a PIN code: neither.
   ASSERT_EQ(base.Utilisateurs.size(), 1u);
   EXPECT_FALSE(base.Utilisateurs[0].CodePIN);

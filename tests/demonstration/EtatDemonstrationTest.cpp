@@ -41,6 +41,9 @@ TypeEtatPersistantDemonstration EtatComplet() {
   v6.Fin[15] = 9;
   etat.PlagesIp.PlagesIpv6.push_back(v6);
   etat.Journal = {{u"2026-12-15T10:00:00Z", u"Serveur démarré"}, {u"2026-12-15T10:01:00Z", u"Base publiée"}};
+  etat.ParamMaj = {{osmMajAutomatique, osmDerniereVersion}, 1439, true};
+  etat.MeilleureVersionMaj = TypeVersion::Create({2026, 0, 3, 12});
+  etat.VersionTelechargeeMaj = TypeVersion::Create({2026, 0, 3, 12});
   return etat;
 }
 
@@ -83,6 +86,9 @@ TEST(EtatDemonstration, LeTexteRelitChaqueValeurEtLesMotsDePasseRestentVerifiabl
   ASSERT_EQ(relu.Journal.size(), 2u);
   EXPECT_EQ(relu.Journal[1].Date, u"2026-12-15T10:01:00Z");
   EXPECT_EQ(relu.Journal[1].Texte, u"Base publiée");
+  EXPECT_EQ(relu.ParamMaj, etat.ParamMaj);
+  EXPECT_EQ(relu.MeilleureVersionMaj, etat.MeilleureVersionMaj);
+  EXPECT_EQ(relu.VersionTelechargeeMaj, etat.VersionTelechargeeMaj);
   // No password is written, in clear or otherwise readable.
   EXPECT_EQ(ToUtf8(EcrireEtatDemonstration(etat)).find("secret"), std::string::npos);
 }
@@ -112,6 +118,10 @@ TEST(EtatDemonstration, UnTexteQuiNEstPasUnEtatEstRefuseEnEntier) {
       {"identifiant vide", remplacer("<LOGIN>demo</LOGIN>", "<LOGIN></LOGIN>")},
       {"adresse courte", remplacer("<DEBUT>0A000001</DEBUT>", "<DEBUT>0A0000</DEBUT>")},
       {"aucun utilisateur", "<ETATDEMONSTRATION version=\"1\"><UTILISATEURS/></ETATDEMONSTRATION>"},
+      {"heure de mise à jour hors bornes", remplacer("HeureMaj=\"1439\"", "HeureMaj=\"1440\"")},
+      {"heure de mise à jour illisible", remplacer("HeureMaj=\"1439\"", "HeureMaj=\"midi\"")},
+      {"version illisible", remplacer("<MEILLEUREVERSION>2026.0.3.12", "<MEILLEUREVERSION>2026..3.12")},
+      {"version trop longue", remplacer("<VERSIONTELECHARGEE>2026.0.3.12", "<VERSIONTELECHARGEE>2026.0.3.12.1")},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);

@@ -96,8 +96,8 @@ TEST_F(FrameConfigMajAS, LesOperationsSontCellesDuServeurOuRepondues) {
   ASSERT_TRUE(Connecter(entite.get(), true));
   auto* frame = Frame<TFrameConfigMajAS>(entite.get(), u"MISEAJOUR");
   ASSERT_NE(frame, nullptr);
-  // Forwarded: the server's update journal.
-  EXPECT_EQ(frame->GetJournal({u"HIST"}, 0), u"<ROOT><EVENTS/></ROOT>");
+  // Forwarded: the server's update journal (its update client's start, its first event).
+  EXPECT_NE(frame->GetJournal({u"HIST"}, 0).find(u"<MESSAGE>Client de mise à jour démarré</MESSAGE>"), String::npos);
   EXPECT_TRUE(frame->ServiceTelechargementAccessible());
   // Answered here.
   EXPECT_EQ(frame->GetInformationApplication().get(), entite->InformationApplication().get());

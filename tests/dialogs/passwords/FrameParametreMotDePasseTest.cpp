@@ -8,6 +8,7 @@
 
 #include "controls/edits/NVNumericEdit.h"
 #include "controls/html/NVRadioCheck.h"
+#include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/zones/NVDrawingZone.h"
 #include "dialogs/passwords/FrameParametreMotDePasse.h"
@@ -208,4 +209,32 @@ TEST(FrameParametreMotDePasse, DroitsEtServiceAbsent) {
     TFrameParametreMotDePasse* frame = essai.Afficher();
     EXPECT_FALSE(frame->Enabled());
   }
+}
+
+// A person allowed to edit the rules, on a base that offers no service to
+// change them: every control is drawn disabled, the reason is written above
+// them in the dialog, and a click changes nothing.
+TEST(FrameParametreMotDePasse, SansLeServiceToutEstGriseEtLaRaisonDite) {
+  FicheReglesEssai essai;
+  essai.contexte->AvecService = false;
+  TFrameParametreMotDePasse* frame = essai.Afficher();
+  for (TControl* c : std::initializer_list<TControl*>{frame->ComboTaille(), frame->CaseChiffre(), frame->CaseLettre(),
+                                                      frame->CaseSpecial(), frame->CaseMajMin(), frame->ComboPolitique(),
+                                                      frame->SpinDuree()})
+    EXPECT_FALSE(c->Enabled()) << ToUtf8(c->Name());
+  TNVLabel* raison = frame->RaisonServiceAbsent();
+  ASSERT_TRUE(raison->Visible());
+  EXPECT_EQ(raison->Caption(), u"Le service des règles de mots de passe de la base n'est pas disponible");
+  // Above the rules, wholly inside the dialog.
+  const TPoint haut = raison->ClientToScreen(TPoint(0, 0));
+  const TPoint bas = frame->ComboTaille()->ClientToScreen(TPoint(0, 0));
+  EXPECT_LT(haut.Y + raison->Height(), bas.Y);
+  const TPoint fiche = essai.fiche->ClientToScreen(TPoint(0, 0));
+  EXPECT_GE(haut.Y, fiche.Y);
+  EXPECT_LE(haut.Y + raison->Height(), fiche.Y + essai.fiche->ClientHeight());
+  EXPECT_GT(raison->Height(), 0);
+  const bool avant = frame->CaseLettre()->Checked();
+  CliquerCase(frame->CaseLettre());
+  EXPECT_EQ(frame->CaseLettre()->Checked(), avant);
+  EXPECT_TRUE(essai.contexte->ServiceParametres->Appels.empty());
 }
