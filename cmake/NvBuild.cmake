@@ -32,6 +32,27 @@ if(NV_OPTIMISATION)
   endforeach()
 endif()
 
+# Debian's hardening of what the package ships (dpkg-buildflags): the C
+# library's checked variants where a size is known (_FORTIFY_SOURCE=2) in the
+# libraries and the programs, and the programs' relocations all resolved at
+# start and then made read-only (relro, bindnow: nv_durcir_programme). Never
+# with a sanitizer: ASan and TSan intercept the C library's functions
+# themselves, and the checked variants slip past them. Test programs are
+# compiled at -O0, where the C library ignores the checks (and warns).
+option(NV_DURCISSEMENT "Debian's hardening flags for the libraries and programs (off under a sanitizer)" ON)
+add_library(nv_durcissement INTERFACE)
+if(NV_DURCISSEMENT AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_C_FLAGS}" MATCHES "-fsanitize")
+  target_compile_options(nv_durcissement INTERFACE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  set(NV_DURCI ON)
+endif()
+
+function(nv_durcir_programme target)
+  target_link_libraries(${target} PRIVATE nv_durcissement)
+  if(NV_DURCI)
+    target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
+  endif()
+endfunction()
+
 # The standard headers nearly every unit includes, compiled once for all the
 # libraries (nv_pch_bibliotheques) rather than once per library (a twentieth
 # of a clean build): every library is compiled with the same options for it
@@ -56,7 +77,7 @@ if(NV_PCH)
   file(WRITE ${CMAKE_BINARY_DIR}/nv_pch_bibliotheques.cpp "// The libraries' shared precompiled header.\n")
   add_library(nv_pch_bibliotheques STATIC ${CMAKE_BINARY_DIR}/nv_pch_bibliotheques.cpp)
   set_target_properties(nv_pch_bibliotheques PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_link_libraries(nv_pch_bibliotheques PRIVATE nv_warnings)
+  target_link_libraries(nv_pch_bibliotheques PRIVATE nv_warnings nv_durcissement)
   nv_precompile(nv_pch_bibliotheques)
 endif()
 
@@ -135,7 +156,7 @@ function(nv_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE nv_warnings)
+  target_link_libraries(${name} PRIVATE nv_warnings nv_durcissement)
   # One set of options for all (see nv_pch_bibliotheques); its precompiled
   # header is chosen once every library is declared (nv_precompile_libraries).
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)

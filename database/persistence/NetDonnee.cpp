@@ -128,6 +128,8 @@ void TDefinitionBlocNetXi::Vider() {
   if (FMemoire) FMemoire->InitialiserValeur(tampon);
 }
 
+bool TDefinitionBlocNetXi::LectureEcritTout() const { return FRecord && FRecord->FinalisationVide(); }
+
 void TDefinitionBlocNetXi::Ecrire(IFormatter* AFormateur) {
   FSerialisateur->EcrireValeur(FConteneur, AFormateur, ClasseFormat<TFSTout>(), false);
 }

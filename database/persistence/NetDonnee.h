@@ -149,6 +149,10 @@ class TDefinitionBlocNetXi {
   }
   // Ends the record and leaves an empty one.
   void Vider();
+  // Whether a read writes every byte of the buffer (a record of plain bytes,
+  // numbers and strings: each value stored whole, its unused bytes zeroed,
+  // each string assigned), so that it needs no emptying first.
+  bool LectureEcritTout() const;
   void Ecrire(IFormatter* AFormateur);
   // Reads a record over the empty one; through a direct view of the bytes
   // when the formatter is the one given to SetFormateurLecture and offers

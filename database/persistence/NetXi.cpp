@@ -147,7 +147,9 @@ void TNetXi::Supprimer(std::span<const uint32_t> ANumeros) {
 
 void TNetXi::LireEnregistrement(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition) {
   try {
-    GestionDefinitions()->ViderTampon(ADefinition);
+    // A record of plain bytes and strings is written whole by its read:
+    // emptying it first cost a base file's read a tenth of its time.
+    if (!ADefinition->LectureEcritTout()) GestionDefinitions()->ViderTampon(ADefinition);
     LireEnregistrementStocke(AFormateur, ADefinition);
   } catch (const EExceptionLectureFichier&) {
     throw;

@@ -67,43 +67,6 @@ bool ElargirAscii(const uint8_t* s, size_t n, char16_t* d) {
   return ou < 0x80;
 }
 
-// True when every byte is below 0x80.
-bool ToutAscii(const uint8_t* s, size_t n) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  __m128i ou = _mm_setzero_si128();
-  for (; i + 64 <= n; i += 64) {
-    const auto* p = reinterpret_cast<const __m128i*>(s + i);
-    ou = _mm_or_si128(ou, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-                                       _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3))));
-  }
-  if (_mm_movemask_epi8(ou) != 0) return false;
-#endif
-  uint8_t reste = 0;
-  for (; i < n; ++i) reste |= s[i];
-  return reste < 0x80;
-}
-
-// Bytes seen as the UTF-16 code units they widen to: a string built from a
-// range of them is written once, in place (neither zero-filled first nor
-// copied from a piece widened apart). Random access for the string to size
-// itself by a difference; only the operations its construction uses.
-struct TOctetsElargis {
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = char16_t;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = char16_t;
-  const uint8_t* P;
-  char16_t operator*() const { return *P; }
-  TOctetsElargis& operator++() {
-    ++P;
-    return *this;
-  }
-  difference_type operator-(const TOctetsElargis& autre) const { return P - autre.P; }
-  bool operator==(const TOctetsElargis& autre) const { return P == autre.P; }
-};
-
 // The fewest bytes one element of `type` takes on the wire, so that a count
 // read can be checked against what remains before the array is sized.
 int64_t TailleMinimale(const TTypeInfo* type, TypeOptionsFormatage options) {
@@ -244,17 +207,27 @@ void TBinaryFormatter::TexteDesOctets(const uint8_t* octets, size_t nombre, Stri
   if (EncodageEstUtf8()) {
     // ASCII bytes are their own UTF-16 code units: widened into the
     // string's buffer, reused; anything else goes to the encoding. A long
-    // text, once known to be ASCII, becomes a string built from its bytes
-    // widened, so that its buffer is written once: neither zero-filled first
-    // nor filled by a copy of pieces widened apart (a deposited megabyte:
-    // two megabytes of UTF-16).
+    // text is widened a piece at a time into a buffer that stays in the
+    // processor's first cache, each piece appended, so that the string's
+    // buffer is written once and never zero-filled (a deposited megabyte:
+    // two megabytes of UTF-16); built from its bytes one unit at a time, it
+    // took a deposit over loopback TCP a third of its time.
     constexpr size_t kCourt = 512;
     if (nombre <= kCourt) {
       valeur.resize(nombre);
       if (ElargirAscii(octets, nombre, valeur.data())) return;
-    } else if (ToutAscii(octets, nombre)) {
-      valeur = String(TOctetsElargis{octets}, TOctetsElargis{octets + nombre});
-      return;
+    } else {
+      valeur.clear();
+      valeur.reserve(nombre);
+      char16_t morceau[4096];
+      size_t fait = 0;
+      while (fait < nombre) {
+        const size_t n = std::min(std::size(morceau), nombre - fait);
+        if (!ElargirAscii(octets + fait, n, morceau)) break;
+        valeur.append(morceau, n);
+        fait += n;
+      }
+      if (fait == nombre) return;
     }
   }
   valeur = GetEncodage()->GetString(octets, nombre);

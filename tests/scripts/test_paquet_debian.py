@@ -4,7 +4,9 @@ folder (into a folder of the test's own), then
 
 - lintian finds no error and no warning in it (its copyright file, its
   changelog, the manual pages of its two programs, nothing but programs in
-  /usr/bin);
+  /usr/bin), and not one of its notes on hardening either: both programs
+  built with Debian's hardening flags (the C library's checked functions,
+  relocations read-only and bound at start);
 - Debian 12's desktop-file-validate finds nothing to say of its desktop entry;
 - unpacked into a temporary root (dpkg -x), its data files are under
   /usr/share/norvane-console, its icons at 32 pixels and scalable, and the
@@ -60,13 +62,26 @@ def installe(*parties):
     return os.path.join(PAQUET["racine"], "usr", *parties)
 
 
+def lintian():
+    """lintian's verdict on the package, its notes ("I:") included: one run for every check."""
+    if "lintian" not in PAQUET:
+        PAQUET["lintian"] = subprocess.run(["lintian", "--display-info", "--tag-display-limit", "0", PAQUET["deb"]],
+                                           capture_output=True, text=True, timeout=600)
+    return PAQUET["lintian"]
+
+
 class PaquetDebian(unittest.TestCase):
     def test_lintian_ne_trouve_ni_erreur_ni_avertissement(self):
-        r = subprocess.run(["lintian", "--tag-display-limit", "0", PAQUET["deb"]], capture_output=True, text=True,
-                           timeout=600)
+        r = lintian()
         etiquettes = [ligne for ligne in r.stdout.splitlines() if ligne[:2] in ("E:", "W:")]
         self.assertEqual(etiquettes, [], r.stdout + r.stderr)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+    def test_lintian_ne_note_rien_du_durcissement_des_programmes(self):
+        # hardening-no-fortify-functions, -no-bindnow, -no-relro, -no-pie: on either program.
+        r = lintian()
+        notes = [ligne for ligne in r.stdout.splitlines() if ": hardening-" in ligne]
+        self.assertEqual(notes, [], r.stdout + r.stderr)
 
     def test_l_entree_du_bureau_est_valide(self):
         entree = installe("share", "applications", "norvane-console.desktop")

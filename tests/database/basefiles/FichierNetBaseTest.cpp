@@ -181,6 +181,34 @@ TEST_F(FichierNetBaseTest, UneBaseRelueRetrouveArticlesLiensEnteteEtSecret) {
   EXPECT_FALSE(l->EtatInclus(kEtatNetBaseCommandesNonEcrites));
 }
 
+// Each article is read over the one before it, in one record buffer: an
+// empty name or a zero after a long name and a value keeps nothing of them.
+TEST_F(FichierNetBaseTest, UnArticleLuNeGardeRienDeCeluiLuAvantLui) {
+  const std::vector<std::pair<String, int32_t>> fiches = {
+      {u"un nom de carte bien plus long que ceux qui le suivent", 7}, {u"", 0}, {u"x", -1}, {u"", 123456}, {u"é", 0}};
+  {
+    TBaseFichierEssai b(InstanciateurEssai());
+    ASSERT_TRUE(b->SetNomBase(Chemin().u16string(), false));
+    b.Fichier()->Creer(2);
+    for (const auto& [nom, valeur] : fiches) CreerFiche(b.Base->Fiches, nom, valeur);
+    RefPtr<IResultat> r = b.Fichier()->Ecrire(nullptr, SCC_CertificatActuel, 0.0, false, false, false, nullptr, true);
+    ASSERT_EQ(r, nullptr) << ToUtf8(TexteDe(r));
+  }
+  TBaseFichierEssai l(InstanciateurEssai());
+  Ouvrir(l, Chemin());
+  RefPtr<IResultat> r = l.Fichier()->Lire(0, nullptr, nullptr);
+  ASSERT_EQ(r, nullptr) << ToUtf8(TexteDe(r));
+  std::vector<std::pair<uint32_t, std::pair<String, int32_t>>> lues;
+  for (uint32_t n : l.Base->Fiches->GetNumeros()) {
+    const TypeFicheEssai& f = l.Base->Fiches->GetArticle(n);
+    lues.push_back({f.Ident, {f.Nom, f.Valeur}});
+  }
+  std::sort(lues.begin(), lues.end());
+  std::vector<std::pair<String, int32_t>> relues;
+  for (const auto& e : lues) relues.push_back(e.second);
+  EXPECT_EQ(relues, fiches);
+}
+
 TEST_F(FichierNetBaseTest, DeuxAppelsDEcrireCommandesAjoutentLeursBlocsDansLOrdre) {
   TBaseFichierEssai b(InstanciateurEssai());
   EcrireBase(b, Chemin());

@@ -173,16 +173,19 @@ TEST(BinaryFormatter, StringsUseTheFormattersEncoding) {
 // Texts of every length around the widths the formatter takes at once, all
 // ASCII or with one other character anywhere (even the last one): the bytes
 // are the encoding's, and they read back to the same text. Long texts (read
-// another way past 512 bytes) around that length and the widths of the
-// ASCII check, with the other character at either end or in the middle.
+// another way past 512 bytes, widened 4096 at a time) around those lengths
+// and the widths of the ASCII check, with the other character at either
+// end, in the middle or either side of a piece's end.
 TEST(BinaryFormatter, TextsOfEveryLengthAndPlaceOfAWideCharacterCrossWhole) {
   std::vector<size_t> longueurs(41);
   std::iota(longueurs.begin(), longueurs.end(), size_t{0});
-  longueurs.insert(longueurs.end(), {511, 512, 513, 575, 576, 577, 639, 640, 641, 4099, 65536 + 63});
+  longueurs.insert(longueurs.end(), {511, 512, 513, 575, 576, 577, 639, 640, 641, 4095, 4096, 4097, 4099, 8193, 65536 + 63});
   for (const size_t longueur : longueurs) {
     std::vector<size_t> places(longueur + 1);  // `longueur`: no other character
     std::iota(places.begin(), places.end(), size_t{0});
     if (longueur > 40) places = {0, 1, longueur / 2, longueur - 64, longueur - 1, longueur};
+    for (const size_t bord : {size_t{4095}, size_t{4096}})
+      if (bord < longueur) places.push_back(bord);
     for (const size_t ou : places) {
       for (char16_t autre : {char16_t(0x80), char16_t(0xE9), char16_t(0x20AC), char16_t(0x100)}) {
         if (ou == longueur && autre != 0x80) continue;
