@@ -779,8 +779,8 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     if (!base.SousFamille(r.SousFamille) || (r.Genre == 0 ? !base.Utilisateur(r.Element) : !base.Groupe(r.Element)))
       RefuserBase(u"relation de famille vers un article inexistant");
   uniques(base.Pays, [](const TypePaysBaseDemonstration& p) { return p.Nom; }, u"deux pays ont le même nom");
-  uniques(base.Pays, [](const TypePaysBaseDemonstration& p) { return p.Nationalite.empty() ? EnTexteBase(p.Numero) + u'\n' : p.Nationalite; },
-          u"deux pays ont la même nationalité");
+  // The base's index on nationalities is unique, an empty one included.
+  uniques(base.Pays, [](const TypePaysBaseDemonstration& p) { return p.Nationalite; }, u"deux pays ont la même nationalité");
   uniques(base.Regions, [](const TypeLieuBaseDemonstration& l) { return l.Nom; }, u"deux régions ont le même nom");
   uniques(base.Villes, [](const TypeLieuBaseDemonstration& l) { return l.Nom; }, u"deux villes ont le même nom");
   for (const TypeUtilisateurBaseDemonstration& u : base.Utilisateurs)
