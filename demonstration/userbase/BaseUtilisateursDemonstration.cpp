@@ -18,6 +18,7 @@
 #include "serialisation/documents/NombresTexte.h"
 #include "serialisation/documents/XMLUtils.h"
 #include "userbase/secrets/Type_SecretAuthentification.h"
+#include "userbase/secrets/Type_SecurisationCompte.h"
 #include "userbase/types/Type_SrcIdentifiant.h"
 
 namespace {
@@ -83,6 +84,17 @@ std::vector<uint8_t> HexaEnOctetsBase(StringView ATexte) {
   for (size_t i = 0; i < ATexte.size(); i += 2)
     octets.push_back(static_cast<uint8_t>(chiffre(ATexte[i]) * 16 + chiffre(ATexte[i + 1])));
   return octets;
+}
+// A date as whole seconds since the dates' origin (the file's form: read back to the same text).
+constexpr uint64_t kSecondesMaxBase = 1000000ull * 86400ull;
+uint64_t SecondesBase(double AJours) {
+  return AJours > 0 ? std::min(static_cast<uint64_t>(AJours * 86400.0 + 0.5), kSecondesMaxBase) : 0;
+}
+double DateBase(TDomNoeud ANoeud, StringView ANom) {
+  uint64_t valeur = 0;
+  if (!EssayerTexteEnUInt64(ANoeud.Attribut(String(ANom)), valeur) || valeur > kSecondesMaxBase)
+    RefuserBase(Format(u"valeur incorrecte pour %s", {String(ANom)}));
+  return static_cast<double>(valeur) / 86400.0;
 }
 String GuidBase(TDomNoeud ANoeud) {
   const String texte = ANoeud.Attribut(u"guid");
@@ -217,6 +229,12 @@ TypeLieuBaseDemonstration* TypeBaseUtilisateursDemonstration::Ville(uint32_t ANu
 }
 TypeIdentifiantExterneBaseDemonstration* TypeBaseUtilisateursDemonstration::IdentifiantExterne(uint32_t ANumero) {
   return ParNumeroBase(IdentifiantsExternes, ANumero);
+}
+TypeSourceConnexionBaseDemonstration* TypeBaseUtilisateursDemonstration::SourceConnexion(uint32_t ANumero) {
+  return ParNumeroBase(SourcesConnexion, ANumero);
+}
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroSourceConnexion() const {
+  return SuivantBase(SourcesConnexion);
 }
 uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroFamille() const { return SuivantBase(Familles); }
 uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroSousFamille() const { return SuivantBase(SousFamilles); }
@@ -453,7 +471,13 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     if (!u.EmpreinteCertificat.FValeurChiffree.empty()) {
       n.SetAttribut(u"aleaCertificat", u.AleaCertificat.GetHexa());
       n.SetAttribut(u"empreinteCertificat", u.EmpreinteCertificat.GetHexa());
-      n.SetAttribut(u"dateCertificat", EnTexteBase(static_cast<uint64_t>(u.DateCertificat * 86400.0 + 0.5)));
+      n.SetAttribut(u"dateCertificat", EnTexteBase(SecondesBase(u.DateCertificat)));
+    }
+    if (!u.CodePIN && u.ModeDoubleAuthentification != 0)
+      n.SetAttribut(u"modeDoubleAuthentification", EnTexteBase(u.ModeDoubleAuthentification));
+    if (!u.EmpreinteCodePIN.FValeurChiffree.empty()) {
+      n.SetAttribut(u"aleaCodePIN", u.AleaCodePIN.GetHexa());
+      n.SetAttribut(u"empreinteCodePIN", u.EmpreinteCodePIN.GetHexa());
     }
   }
   TDomNoeud groupes = AjouterBase(racine, u"PROFILS");
@@ -558,6 +582,18 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     n.SetAttribut(u"source", EnTexteBase(i.Source));
     n.SetAttribut(u"identifiant", i.Identifiant);
   }
+  TDomNoeud sources = AjouterBase(racine, u"SOURCESCONNEXION");
+  for (const TypeSourceConnexionBaseDemonstration& c : ABase.SourcesConnexion) {
+    TDomNoeud n = AjouterBase(sources, u"SOURCECONNEXION");
+    n.SetAttribut(u"numero", EnTexteBase(c.Numero));
+    n.SetAttribut(u"utilisateur", EnTexteBase(c.Utilisateur));
+    n.SetAttribut(u"genre", EnTexteBase(c.Genre));
+    n.SetAttribut(u"identifiantSysteme", c.IdentifiantSysteme);
+    ChampBase(n, u"libelleSysteme", c.LibelleSysteme);
+    ChampBase(n, u"libelleSaisi", c.LibelleSaisi);
+    n.SetAttribut(u"datePremiere", EnTexteBase(SecondesBase(c.DatePremiere)));
+    n.SetAttribut(u"dateDerniere", EnTexteBase(SecondesBase(c.DateDerniere)));
+  }
   String texte = document.Xml();
   DeclarationXmlUtf8(texte);
   return texte;
@@ -601,7 +637,16 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     u.EmpreinteCertificat = SecretHexaBase(n, u"empreinteCertificat");
     if (u.AleaCertificat.FValeurChiffree.empty() != u.EmpreinteCertificat.FValeurChiffree.empty())
       RefuserBase(u"mot de passe de certificat incomplet");
-    if (n.AAttribut(u"dateCertificat")) u.DateCertificat = NombreBase(n, u"dateCertificat") / 86400.0;
+    if (n.AAttribut(u"dateCertificat")) u.DateCertificat = DateBase(n, u"dateCertificat");
+    if (n.AAttribut(u"modeDoubleAuthentification")) {
+      const uint32_t mode = NombreBase(n, u"modeDoubleAuthentification");
+      if (mode > static_cast<uint32_t>(MGDA_NotificationSeulement)) RefuserBase(u"valeur incorrecte pour modeDoubleAuthentification");
+      u.ModeDoubleAuthentification = static_cast<uint8_t>(mode);
+    }
+    u.AleaCodePIN = SecretHexaBase(n, u"aleaCodePIN");
+    u.EmpreinteCodePIN = SecretHexaBase(n, u"empreinteCodePIN");
+    if (u.AleaCodePIN.FValeurChiffree.empty() != u.EmpreinteCodePIN.FValeurChiffree.empty())
+      RefuserBase(u"code PIN incomplet");
     base.Utilisateurs.push_back(std::move(u));
   });
   LireTableBase(racine, u"PROFILS/PROFIL", [&](TDomNoeud n) {
@@ -720,6 +765,20 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     i.Identifiant = NomBase(n, u"identifiant externe vide", u"identifiant");
     base.IdentifiantsExternes.push_back(std::move(i));
   });
+  LireTableBase(racine, u"SOURCESCONNEXION/SOURCECONNEXION", [&](TDomNoeud n) {
+    TypeSourceConnexionBaseDemonstration c;
+    c.Numero = NombreBase(n, u"numero", 1);
+    c.Utilisateur = NombreBase(n, u"utilisateur", 1);
+    const uint32_t genre = NombreBase(n, u"genre");
+    if (genre > static_cast<uint32_t>(GSC_Navigateur)) RefuserBase(u"valeur incorrecte pour genre");
+    c.Genre = static_cast<uint8_t>(genre);
+    c.IdentifiantSysteme = NomBase(n, u"source de connexion sans identifiant", u"identifiantSysteme");
+    c.LibelleSysteme = n.Attribut(u"libelleSysteme");
+    c.LibelleSaisi = n.Attribut(u"libelleSaisi");
+    c.DatePremiere = DateBase(n, u"datePremiere");
+    c.DateDerniere = DateBase(n, u"dateDerniere");
+    base.SourcesConnexion.push_back(std::move(c));
+  });
 
   VerifierNumerosBase(base.Utilisateurs, u"UTILISATEURS");
   VerifierNumerosBase(base.Groupes, u"PROFILS");
@@ -734,6 +793,7 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
   VerifierNumerosBase(base.Regions, u"REGIONS");
   VerifierNumerosBase(base.Villes, u"VILLES");
   VerifierNumerosBase(base.IdentifiantsExternes, u"IDENTIFIANTSEXTERNES");
+  VerifierNumerosBase(base.SourcesConnexion, u"SOURCESCONNEXION");
   // What the base's unique indexes refuse is refused here, as a whole.
   std::set<String> logins, identites;
   for (const TypeUtilisateurBaseDemonstration& u : base.Utilisateurs) {
@@ -794,6 +854,19 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
           u"deux utilisateurs ont le même identifiant externe");
   for (const TypeIdentifiantExterneBaseDemonstration& i : base.IdentifiantsExternes)
     if (!base.Utilisateur(i.Utilisateur)) RefuserBase(u"identifiant externe d'un utilisateur inexistant");
+  uniques(base.SourcesConnexion,
+          [](const TypeSourceConnexionBaseDemonstration& c) {
+            return EnTexteBase(c.Utilisateur) + u'\n' + EnTexteBase(c.Genre) + u'\n' + c.IdentifiantSysteme;
+          },
+          u"deux sources de connexion identiques");
+  uniques(base.SourcesConnexion,
+          [](const TypeSourceConnexionBaseDemonstration& c) {
+            return EnTexteBase(c.Utilisateur) + u'\n' + EnTexteBase(c.Genre) + u'\n' + c.LibelleSysteme + u'\n' +
+                   c.LibelleSaisi;
+          },
+          u"deux sources de connexion de mêmes libellés");
+  for (const TypeSourceConnexionBaseDemonstration& c : base.SourcesConnexion)
+    if (!base.Utilisateur(c.Utilisateur)) RefuserBase(u"source de connexion d'un utilisateur inexistant");
   return base;
 }
 

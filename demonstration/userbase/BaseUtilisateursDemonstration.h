@@ -97,6 +97,12 @@ struct TypeUtilisateurBaseDemonstration {
   TypeMotDePasseChiffre AleaCertificat;
   TypeMotDePasseChiffre EmpreinteCertificat;
   double DateCertificat = 0;
+  // The two-factor mode (`TypeModeGestionDoubleAuthentification`) when it is
+  // not the PIN code's (CodePIN above); 0: not yet chosen.
+  uint8_t ModeDoubleAuthentification = 0;
+  // A PIN code given by an administrator: its fingerprint and alea only.
+  TypeMotDePasseChiffre AleaCodePIN;
+  TypeMotDePasseChiffre EmpreinteCodePIN;
 };
 
 struct TypeGroupeBaseDemonstration {
@@ -150,6 +156,19 @@ struct TypeLieuBaseDemonstration {
 
 // The identifier a user is known by to an external identity source
 // (`TypeSrcIdentifiant`: WS-Federation, CAS, LDAP, hosted base, SAML).
+// A connection source (`TypeGenreSourceConnexion`: desktop client, mobile
+// application, browser) a user already connected from.
+struct TypeSourceConnexionBaseDemonstration {
+  uint32_t Numero = 0;
+  uint32_t Utilisateur = 0;
+  uint8_t Genre = 0;
+  String IdentifiantSysteme;
+  String LibelleSysteme;
+  String LibelleSaisi;
+  double DatePremiere = 0;
+  double DateDerniere = 0;
+};
+
 struct TypeIdentifiantExterneBaseDemonstration {
   uint32_t Numero = 0;
   uint32_t Utilisateur = 0;
@@ -203,6 +222,7 @@ struct TypeBaseUtilisateursDemonstration {
   std::vector<TypeLieuBaseDemonstration> Regions;
   std::vector<TypeLieuBaseDemonstration> Villes;
   std::vector<TypeIdentifiantExterneBaseDemonstration> IdentifiantsExternes;
+  std::vector<TypeSourceConnexionBaseDemonstration> SourcesConnexion;
 
   TypeUtilisateurBaseDemonstration* Utilisateur(uint32_t ANumero);
   const TypeUtilisateurBaseDemonstration* Utilisateur(uint32_t ANumero) const;
@@ -222,6 +242,7 @@ struct TypeBaseUtilisateursDemonstration {
   TypeLieuBaseDemonstration* Region(uint32_t ANumero);
   TypeLieuBaseDemonstration* Ville(uint32_t ANumero);
   TypeIdentifiantExterneBaseDemonstration* IdentifiantExterne(uint32_t ANumero);
+  TypeSourceConnexionBaseDemonstration* SourceConnexion(uint32_t ANumero);
 
   // The next number of each table.
   uint32_t NouveauNumeroUtilisateur() const;
@@ -237,6 +258,7 @@ struct TypeBaseUtilisateursDemonstration {
   uint32_t NouveauNumeroRegion() const;
   uint32_t NouveauNumeroVille() const;
   uint32_t NouveauNumeroIdentifiantExterne() const;
+  uint32_t NouveauNumeroSourceConnexion() const;
 };
 
 // Whether the user is the base's supervisor (its historic function).

@@ -29,6 +29,7 @@
 #include "userbase/tables/TableUTI_PaysBU.h"
 #include "userbase/tables/TableUTI_RegionBU.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userbase/tables/TableUTI_SourceConnexionConnue.h"
 #include "userbase/tables/TableUTI_SousFamilleBU.h"
 #include "userbase/tables/TableUTI_VilleBU.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
@@ -339,11 +340,12 @@ void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& 
   // Enciphered again only when it changed: an unchanged address sends no command.
   if (ABase->DechiffrerChaineSensible(AArticle.Email) != U.Email)
     AArticle.Email = U.Email.empty() ? TypeChaineChiffreeSensible() : ABase->ChiffrerChaineSensible(U.Email);
-  // The PIN letter is offered for the users secured by a PIN code; the others have chosen no mode.
-  if (U.CodePIN)
-    AArticle.GestionDoubleAuthentification.Mode = MGDA_SaisieCodePIN;
-  else if (AArticle.GestionDoubleAuthentification.Mode == MGDA_SaisieCodePIN)
+  // The PIN letter is offered for the users secured by a PIN code; the others have the mode kept, or none.
+  const auto mode = U.CodePIN ? MGDA_SaisieCodePIN : static_cast<TypeModeGestionDoubleAuthentification>(U.ModeDoubleAuthentification);
+  if (AArticle.GestionDoubleAuthentification.Mode != mode) {
     AArticle.GestionDoubleAuthentification.Initialiser();
+    AArticle.GestionDoubleAuthentification.Mode = mode;
+  }
   ChaineBase(AArticle.Adresse1, U.Adresses[0], ABase);
   ChaineBase(AArticle.Adresse2, U.Adresses[1], ABase);
   ChaineBase(AArticle.Adresse3, U.Adresses[2], ABase);
@@ -358,6 +360,16 @@ void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& 
   // The consoles see that a certificate password was drawn, and when; never the password.
   AArticle.MotDePasseTelechargementCertificat = U.EmpreinteCertificat;
   AArticle.DateGenerationMotDePasseTelechargementCertificat = TDateTime(U.DateCertificat);
+}
+void Remplir(TypeSourceConnexionConnue& AArticle, const TypeSourceConnexionBaseDemonstration& C,
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI* ABase) {
+  AArticle.NumeroUtilisateur = NumeroBase(ANumeros.Utilisateurs, C.Utilisateur);
+  AArticle.Genre = static_cast<TypeGenreSourceConnexion>(C.Genre);
+  ChaineBase(AArticle.IdentifiantSysteme, C.IdentifiantSysteme, ABase);
+  ChaineBase(AArticle.LibelleSysteme, C.LibelleSysteme, ABase);
+  ChaineBase(AArticle.LibelleSaisi, C.LibelleSaisi, ABase);
+  AArticle.DatePremiereConnexion = TDateTime(C.DatePremiere);
+  AArticle.DateDerniereConnexion = TDateTime(C.DateDerniere);
 }
 void Remplir(TypeAffectationUtilisateur& AArticle, const TypeAffectationBaseDemonstration& A,
              const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
@@ -492,6 +504,7 @@ void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstrat
   F->Supprimer(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
   F->Supprimer(base->RelationsFamilles(), ABase.RelationsFamilles, n.RelationsFamilles, ACommandes);
   F->Supprimer(base->IdSourcesIdentifiants(), ABase.IdentifiantsExternes, n.IdentifiantsExternes, ACommandes);
+  F->Supprimer(base->SourcesConnexionConnues(), ABase.SourcesConnexion, n.SourcesConnexion, ACommandes);
   F->Supprimer(base->SousFamilles(), ABase.SousFamilles, n.SousFamilles, ACommandes);
   F->Supprimer(base->Familles(), ABase.Familles, n.Familles, ACommandes);
   F->Supprimer(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
@@ -515,6 +528,8 @@ void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstrat
                                       ACommandes);
   F->Appliquer<TypeIdSourceIdentifiant>(base->IdSourcesIdentifiants(), ABase.IdentifiantsExternes,
                                         n.IdentifiantsExternes, ACommandes);
+  F->Appliquer<TypeSourceConnexionConnue>(base->SourcesConnexionConnues(), ABase.SourcesConnexion, n.SourcesConnexion,
+                                          ACommandes);
   F->Appliquer<TypeAffectationUtilisateur>(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
   F->Appliquer<TypeModeleServeurDonnees>(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
   ANumeros = F->Numeros;

@@ -43,6 +43,7 @@ struct TypeNumerotationBaseDemonstration {
   std::vector<std::pair<uint32_t, uint32_t>> Regions;
   std::vector<std::pair<uint32_t, uint32_t>> Villes;
   std::vector<std::pair<uint32_t, uint32_t>> IdentifiantsExternes;
+  std::vector<std::pair<uint32_t, uint32_t>> SourcesConnexion;
 };
 
 // The product's base of the records, kept for the server's run: the stream

@@ -29,11 +29,12 @@
 #include "userbase/tables/ComparateurLoginIndex.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 
-NV_RESOURCESTRING(SOperationNonProposeeDemonstration, u"Cette modification n'est pas proposée par le serveur de démonstration.");
 NV_RESOURCESTRING(SSuperAdministrateurExistantDemonstration, u"La base utilisateurs a déjà son superadministrateur.");
 NV_RESOURCESTRING(SDefinitionMotDePasseIllisible, u"Cette définition de mot de passe n'est pas lisible.");
 NV_RESOURCESTRING(SIdentifiantExterneDejaUtilise, u"Cet identifiant est déjà utilisé par un autre utilisateur.");
 NV_RESOURCESTRING(SArticleReferenceDemonstration, u"Tentative de suppression d'un article référencé");
+NV_RESOURCESTRING(SCodePINIncorrect, u"Le code PIN ne doit contenir que des chiffres.");
+NV_RESOURCESTRING(SSourceConnexionInconnue, u"Cette source de connexion n'est pas connue pour cet utilisateur.");
 NV_RESOURCESTRING(SNomVideDemonstration, u"Le nom ne peut pas être vide.");
 NV_RESOURCESTRING(SSeulSuperAdministrateurCodePIN, u"Seul un superadministrateur peut réinitialiser un code PIN");
 NV_RESOURCESTRING(SPasDeCodePINDemonstration,
@@ -334,6 +335,8 @@ struct TServicesBaseDemonstration::TEtat {
                   [&](const TypeRelationFamilleBaseDemonstration& r) { return r.Genre == 0 && r.Element == numero; });
     std::erase_if(Base.IdentifiantsExternes,
                   [&](const TypeIdentifiantExterneBaseDemonstration& i) { return i.Utilisateur == numero; });
+    std::erase_if(Base.SourcesConnexion,
+                  [&](const TypeSourceConnexionBaseDemonstration& c) { return c.Utilisateur == numero; });
     std::erase_if(Base.Utilisateurs, [&](const TypeUtilisateurBaseDemonstration& x) { return x.Numero == numero; });
     return {};
   }
@@ -361,7 +364,6 @@ namespace {
 
 using TEtatBase = TServicesBaseDemonstration::TEtat;
 
-[[noreturn]] void NonPropose() { throw Exception(LoadResString(SOperationNonProposeeDemonstration)); }
 
 class TServiceRecupBaseDemo : public TAvecInterfaces<TServiceInvocable, IServiceRecupBaseUtilisateurs> {
  public:
@@ -1419,9 +1421,10 @@ class TServiceIdSourceIdentifiantDemo : public TAvecInterfaces<TServiceInvocable
   TEtatBase& F;
 };
 
-// The PIN codes of the two-factor login: a new code for a user secured by a
-// PIN code, drawn by the server and given once to the super administrator
-// who asked (the demonstration keeps no code); the rest is not offered.
+// The two-factor login: a new code for a user secured by a PIN code, drawn
+// by the server and given once to the super administrator who asked (the
+// demonstration keeps no code it draws); a user's mode, a PIN code given (its
+// fingerprint) and the connection sources a user is known from, kept.
 class TServiceDoubleAuthentificationDemo
     : public TAvecInterfaces<TServiceInvocable, IServiceGestionDoubleAuthentification> {
  public:
@@ -1436,21 +1439,79 @@ class TServiceDoubleAuthentificationDemo
     for (uint8_t o : OctetsAleatoires(6)) ANouveauCodePIN += static_cast<char16_t>(u'0' + o % 10);
     F.Serveur.Consigner(u"Code PIN réinitialisé : " + u.Login);
   }
-  void ModifierMode(uint32_t, TypeModeGestionDoubleAuthentification) override { Refuser(); }
-  void AffecterCodePIN(uint32_t, const TypeChaineChiffreeSensible&) override { Refuser(); }
-  void CreerSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
-                                  const TypeChaineChiffree&, const TypeChaineChiffree&) override {
-    Refuser();
+  void ModifierMode(uint32_t ANumero, TypeModeGestionDoubleAuthentification AMode) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    u.CodePIN = AMode == MGDA_SaisieCodePIN;
+    u.ModeDoubleAuthentification = u.CodePIN ? 0 : static_cast<uint8_t>(AMode);
+    F.Changer(u"Mode de double authentification modifié : " + u.Login);
   }
-  void RenommerSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
-                                     const TypeChaineChiffree&) override {
-    Refuser();
+  void AffecterCodePIN(uint32_t ANumero, const TypeChaineChiffreeSensible& ACodePIN) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    const String code = F.Dechiffrer(ACodePIN);
+    if (code.empty() || !std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+      throw Exception(LoadResString(SCodePINIncorrect));
+    // Kept as its fingerprint only, as passwords are.
+    u.AleaCodePIN = TypeSecretAuthentification::NouvelAlea();
+    u.EmpreinteCodePIN =
+        TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(code), u.AleaCodePIN, false);
+    u.CodePIN = true;
+    u.ModeDoubleAuthentification = 0;
+    F.Changer(u"Code PIN affecté : " + u.Login);
   }
-  void ModifierSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
-                                     const TypeChaineChiffree&, const TypeChaineChiffree&) override {
-    Refuser();
+  void CreerSourceConnexionConnue(uint32_t ANumero, TypeGenreSourceConnexion AGenre,
+                                  const TypeChaineChiffree& ALibelleSysteme, const TypeChaineChiffree& ALibelleSaisi,
+                                  const TypeChaineChiffree& AIdentifiantSysteme) override {
+    const uint32_t utilisateur = F.UtilisateurModifiable(ANumero).Numero;
+    const String identifiant = F.Dechiffrer(AIdentifiantSysteme);
+    if (identifiant.empty()) throw Exception(LoadResString(SNomVideDemonstration));
+    if (Source(utilisateur, AGenre, identifiant)) throw Exception(LoadResString(SIdentiteDejaExistante));
+    TypeSourceConnexionBaseDemonstration c{F.Base.NouveauNumeroSourceConnexion(),
+                                           utilisateur,
+                                           static_cast<uint8_t>(AGenre),
+                                           identifiant,
+                                           F.Dechiffrer(ALibelleSysteme),
+                                           F.Dechiffrer(ALibelleSaisi),
+                                           0,
+                                           0};
+    VerifierLibelles(c);
+    c.DatePremiere = c.DateDerniere = static_cast<double>(MaintenantSecret());
+    F.Base.SourcesConnexion.push_back(std::move(c));
+    F.Changer(u"Source de connexion créée : " + F.Base.Utilisateur(utilisateur)->Login);
   }
-  void SupprimerSourceConnexionConnue(uint32_t) override { Refuser(); }
+  void RenommerSourceConnexionConnue(uint32_t ANumero, TypeGenreSourceConnexion AGenre,
+                                     const TypeChaineChiffree& AIdentifiantSysteme,
+                                     const TypeChaineChiffree& ALibelleSaisi) override {
+    const uint32_t utilisateur = F.UtilisateurModifiable(ANumero).Numero;
+    TypeSourceConnexionBaseDemonstration& c = SourceExistante(utilisateur, AGenre, F.Dechiffrer(AIdentifiantSysteme));
+    TypeSourceConnexionBaseDemonstration renommee = c;
+    renommee.LibelleSaisi = F.Dechiffrer(ALibelleSaisi);
+    VerifierLibelles(renommee);
+    c = renommee;
+    F.Changer(u"Source de connexion renommée : " + F.Base.Utilisateur(utilisateur)->Login);
+  }
+  void ModifierSourceConnexionConnue(uint32_t ANumero, TypeGenreSourceConnexion AGenre,
+                                     const TypeChaineChiffree& ALibelleSaisi, const TypeChaineChiffree& ALibelleSysteme,
+                                     const TypeChaineChiffree& AIdentifiantSysteme) override {
+    const uint32_t utilisateur = F.UtilisateurModifiable(ANumero).Numero;
+    TypeSourceConnexionBaseDemonstration& c = SourceExistante(utilisateur, AGenre, F.Dechiffrer(AIdentifiantSysteme));
+    TypeSourceConnexionBaseDemonstration modifiee = c;
+    modifiee.LibelleSaisi = F.Dechiffrer(ALibelleSaisi);
+    modifiee.LibelleSysteme = F.Dechiffrer(ALibelleSysteme);
+    modifiee.DateDerniere = static_cast<double>(MaintenantSecret());
+    VerifierLibelles(modifiee);
+    c = modifiee;
+    F.Changer(u"Source de connexion modifiée : " + F.Base.Utilisateur(utilisateur)->Login);
+  }
+  void SupprimerSourceConnexionConnue(uint32_t ANumeroSource) override {
+    F.VerifierAdministrateur();
+    const TypeSourceConnexionBaseDemonstration& c =
+        F.Article(F.Base.SourcesConnexion, F.Numeros.SourcesConnexion, ANumeroSource);
+    F.UtilisateurModifiable(TEtatBase::VersBase(F.Numeros.Utilisateurs, c.Utilisateur));
+    const uint32_t numero = c.Numero;
+    std::erase_if(F.Base.SourcesConnexion,
+                  [&](const TypeSourceConnexionBaseDemonstration& x) { return x.Numero == numero; });
+    F.Changer(u"Source de connexion supprimée");
+  }
 
  protected:
   void DefinirProxies() override {
@@ -1459,9 +1520,26 @@ class TServiceDoubleAuthentificationDemo
   }
 
  private:
-  [[noreturn]] void Refuser() {
-    F.VerifierAdministrateur();
-    NonPropose();
+  // One source per user, kind and system identifier (compared by clear value).
+  TypeSourceConnexionBaseDemonstration* Source(uint32_t AUtilisateur, TypeGenreSourceConnexion AGenre,
+                                               const String& AIdentifiant) {
+    for (TypeSourceConnexionBaseDemonstration& c : F.Base.SourcesConnexion)
+      if (c.Utilisateur == AUtilisateur && c.Genre == static_cast<uint8_t>(AGenre) &&
+          SameText(c.IdentifiantSysteme, AIdentifiant))
+        return &c;
+    return nullptr;
+  }
+  TypeSourceConnexionBaseDemonstration& SourceExistante(uint32_t AUtilisateur, TypeGenreSourceConnexion AGenre,
+                                                        const String& AIdentifiant) {
+    if (TypeSourceConnexionBaseDemonstration* c = Source(AUtilisateur, AGenre, AIdentifiant)) return *c;
+    throw Exception(LoadResString(SSourceConnexionInconnue));
+  }
+  // And one per user, kind, system label and typed label.
+  void VerifierLibelles(const TypeSourceConnexionBaseDemonstration& ASource) {
+    for (const TypeSourceConnexionBaseDemonstration& c : F.Base.SourcesConnexion)
+      if (c.Numero != ASource.Numero && c.Utilisateur == ASource.Utilisateur && c.Genre == ASource.Genre &&
+          SameText(c.LibelleSysteme, ASource.LibelleSysteme) && SameText(c.LibelleSaisi, ASource.LibelleSaisi))
+        throw Exception(LoadResString(SIdentiteDejaExistante));
   }
   TEtatBase& F;
 };

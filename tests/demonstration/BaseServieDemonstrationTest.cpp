@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
@@ -54,6 +55,7 @@
 #include "userbase/tables/TableUTI_PaysBU.h"
 #include "userbase/tables/TableUTI_RegionBU.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userbase/tables/TableUTI_SourceConnexionConnue.h"
 #include "userbase/tables/TableUTI_SousFamilleBU.h"
 #include "userbase/tables/TableUTI_VilleBU.h"
 
@@ -760,4 +762,58 @@ TEST_F(BaseTenueDemonstrationTest, AucuneModificationDUnUtilisateurNEstRefuseeCo
   std::ifstream fichier(Racine / "demonstration" / "base-utilisateurs.xml");
   const std::string texte((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
   EXPECT_EQ(texte.find(ToUtf8(motDePasse)), std::string::npos);
+}
+
+// The two-factor login's settings of a user: a mode, a PIN code given (its
+// fingerprint only), the connection sources the user is known from.
+TEST_F(BaseTenueDemonstrationTest, LaDoubleAuthentificationDUnUtilisateurEstGardee) {
+  auto sources = [](TCopieBase& c, const String& ALogin) {
+    std::vector<std::tuple<TypeGenreSourceConnexion, String, String, String>> vues;
+    for (const TypeSourceConnexionConnue& s :
+         Articles<TXiSourceConnexionConnue, TypeSourceConnexionConnue>(c.Base()->SourcesConnexionConnues()))
+      if (s.NumeroUtilisateur == c.Utilisateur(ALogin))
+        vues.emplace_back(s.Genre, c.Base()->DechiffrerChaine(s.IdentifiantSysteme),
+                          c.Base()->DechiffrerChaine(s.LibelleSysteme), c.Base()->DechiffrerChaine(s.LibelleSaisi));
+    return vues;
+  };
+  GardeApresRedemarrage(
+      [&](TCopieBase& c) {
+        auto* service = c.Service<IServiceGestionDoubleAuthentification>().get();
+        const uint32_t emma = c.Utilisateur(u"emma.robert");
+        const uint32_t lucas = c.Utilisateur(u"lucas.petit");
+        service->ModifierMode(emma, MGDA_NotificationSeulement);
+        EXPECT_EQ(Message([&] { service->AffecterCodePIN(lucas, c.Base()->ChiffrerChaineSensible(u"12a4")); }),
+                  u"Le code PIN ne doit contenir que des chiffres.");
+        service->AffecterCodePIN(lucas, c.Base()->ChiffrerChaineSensible(u"482913"));
+        service->CreerSourceConnexionConnue(lucas, GSC_Navigateur, c.Base()->ChiffrerChaine(u"Firefox"),
+                                            c.Base()->ChiffrerChaine(u"Salle des profs"),
+                                            c.Base()->ChiffrerChaine(u"poste-12"));
+        service->CreerSourceConnexionConnue(lucas, GSC_ApplicationMobile, c.Base()->ChiffrerChaine(u"Android"),
+                                            c.Base()->ChiffrerChaine(u"Téléphone"),
+                                            c.Base()->ChiffrerChaine(u"mobile-1"));
+        EXPECT_EQ(Message([&] {
+                    service->CreerSourceConnexionConnue(lucas, GSC_Navigateur, c.Base()->ChiffrerChaine(u"Chrome"),
+                                                        c.Base()->ChiffrerChaine(u"x"),
+                                                        c.Base()->ChiffrerChaine(u"poste-12"));
+                  }),
+                  u"Cet article existe déjà");
+        service->RenommerSourceConnexionConnue(lucas, GSC_Navigateur, c.Base()->ChiffrerChaine(u"poste-12"),
+                                               c.Base()->ChiffrerChaine(u"CDI"));
+        ASSERT_TRUE(Attendre([&] { return sources(c, u"lucas.petit").size() == 2; }, 10000));
+        for (const TypeSourceConnexionConnue& s :
+             Articles<TXiSourceConnexionConnue, TypeSourceConnexionConnue>(c.Base()->SourcesConnexionConnues()))
+          if (s.Genre == GSC_ApplicationMobile) service->SupprimerSourceConnexionConnue(s.Ident);
+      },
+      [&](TCopieBase& c) {
+        using TVue = std::tuple<TypeGenreSourceConnexion, String, String, String>;
+        return ArticleDe(c, u"emma.robert").GestionDoubleAuthentification.Mode == MGDA_NotificationSeulement &&
+               ArticleDe(c, u"lucas.petit").GestionDoubleAuthentification.Mode == MGDA_SaisieCodePIN &&
+               ArticleDe(c, kLoginCodePINDemonstration).GestionDoubleAuthentification.Mode == MGDA_SaisieCodePIN &&
+               sources(c, u"lucas.petit") == std::vector<TVue>{{GSC_Navigateur, u"poste-12", u"Firefox", u"CDI"}};
+      });
+  // The PIN code is in the file as a fingerprint, never in clear.
+  std::ifstream fichier(Racine / "demonstration" / "base-utilisateurs.xml");
+  const std::string texte((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(texte.find("482913"), std::string::npos);
+  EXPECT_NE(texte.find("empreinteCodePIN"), std::string::npos);
 }
