@@ -20,6 +20,7 @@
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
 #include "userbase/secrets/Type_SecretAuthentification.h"
+#include "userbase/secrets/Type_SecurisationCompte.h"
 #include "userbase/types/Type_SrcIdentifiant.h"
 #include "demonstration/userbase/FluxBaseDemonstration.h"
 #include "demonstration/userbase/ServicesBaseDemonstration.h"
@@ -243,6 +244,9 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
       {"identifiant externe en double", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\"/><UTILISATEUR numero=\"2\" login=\"b\" fonctions=\"1\"/></UTILISATEURS><IDENTIFIANTSEXTERNES><IDENTIFIANTEXTERNE numero=\"1\" utilisateur=\"1\" source=\"1\" identifiant=\"x\"/><IDENTIFIANTEXTERNE numero=\"2\" utilisateur=\"2\" source=\"1\" identifiant=\"x\"/></IDENTIFIANTSEXTERNES>" + fin},
       {"source hors plage", entete + utilisateur + u"<IDENTIFIANTSEXTERNES><IDENTIFIANTEXTERNE numero=\"1\" utilisateur=\"1\" source=\"5\" identifiant=\"x\"/></IDENTIFIANTSEXTERNES>" + fin},
       {"droits incorrects", entete + u"<PROFILS><PROFIL numero=\"1\" nom=\"P\" autorisation=\"0\" deconnexionAuto=\"1\" delaiDeconnexion=\"60\"><DROITS genre=\"0\" connexion=\"1\" valeurs=\"0G\"/></PROFIL></PROFILS>" + fin},
+      {"mode de double authentification hors plage", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" modeDoubleAuthentification=\"3\"/></UTILISATEURS>" + fin},
+      {"source de connexion orpheline", entete + utilisateur + u"<SOURCESCONNEXION><SOURCECONNEXION numero=\"1\" utilisateur=\"2\" genre=\"0\" identifiantSysteme=\"p\" datePremiere=\"0\" dateDerniere=\"0\"/></SOURCESCONNEXION>" + fin},
+      {"date incorrecte", entete + utilisateur + u"<SOURCESCONNEXION><SOURCECONNEXION numero=\"1\" utilisateur=\"1\" genre=\"0\" identifiantSysteme=\"p\" datePremiere=\"-1\" dateDerniere=\"0\"/></SOURCESCONNEXION>" + fin},
       {"mot de passe de certificat incomplet", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" aleaCertificat=\"00\"/></UTILISATEURS>" + fin},
   };
   for (const auto& [nom, texte] : cas) EXPECT_THROW(LireBaseUtilisateursDemonstration(texte), Exception) << nom;
@@ -293,6 +297,13 @@ TEST(BaseUtilisateursDemonstration, CeQueLesConsolesDonnentSeRelitEtNEnvoieRienS
   u.EmpreinteCertificat = TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(u"x"),
                                                                         u.AleaCertificat, false);
   u.DateCertificat = 45123.5;
+  base.Utilisateurs[5].ModeDoubleAuthentification = static_cast<uint8_t>(MGDA_Inactive);
+  u.AleaCodePIN = TypeSecretAuthentification::NouvelAlea();
+  u.EmpreinteCodePIN = TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(u"1234"),
+                                                                     u.AleaCodePIN, false);
+  u.CodePIN = true;
+  base.SourcesConnexion.push_back({1, 5, static_cast<uint8_t>(GSC_Navigateur), u"poste-12", u"Firefox", u"CDI",
+                                   45000.25, 45100.75});
   TypeGroupeBaseDemonstration& g = base.Groupes[1];
   g.DroitsDetailles = true;
   g.ConnexionAutorisee[GCM_Ostra] = true;
@@ -313,6 +324,15 @@ TEST(BaseUtilisateursDemonstration, CeQueLesConsolesDonnentSeRelitEtNEnvoieRienS
   EXPECT_EQ(r.EmpreinteCertificat.GetHexa(), u.EmpreinteCertificat.GetHexa());
   EXPECT_DOUBLE_EQ(r.DateCertificat, u.DateCertificat);
   EXPECT_FALSE(relue.Utilisateurs[5].ChangementMotDePasseForce);
+  EXPECT_EQ(relue.Utilisateurs[5].ModeDoubleAuthentification, static_cast<uint8_t>(MGDA_Inactive));
+  EXPECT_TRUE(r.CodePIN);
+  EXPECT_EQ(r.EmpreinteCodePIN.GetHexa(), u.EmpreinteCodePIN.GetHexa());
+  ASSERT_EQ(relue.SourcesConnexion.size(), 1u);
+  const TypeSourceConnexionBaseDemonstration& c = relue.SourcesConnexion[0];
+  EXPECT_EQ(std::tuple(c.Utilisateur, c.Genre, c.IdentifiantSysteme, c.LibelleSysteme, c.LibelleSaisi),
+            std::tuple(5u, static_cast<uint8_t>(GSC_Navigateur), String(u"poste-12"), String(u"Firefox"), String(u"CDI")));
+  EXPECT_DOUBLE_EQ(c.DatePremiere, 45000.25);
+  EXPECT_DOUBLE_EQ(c.DateDerniere, 45100.75);
   ASSERT_EQ(relue.Familles.size(), 1u);
   EXPECT_EQ(relue.Familles[0].Nom, u"Disciplines");
   EXPECT_EQ(relue.Familles[0].Genres, 3);
