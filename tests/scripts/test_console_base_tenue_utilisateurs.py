@@ -9,7 +9,9 @@ On the users list the person:
   address, Return);
 - forces the change of the user's password (context menu "Modifier" >
   "Forcer le changement de mot de passe", confirmed);
-- gives the user a postcode ("Modifier" > "Code postal", the code, Return)
+- gives the user a landline's dialling code ("Modifier" > "Indicatif
+  téléphonique" > "Fixe", the code, Return), a postcode ("Modifier" >
+  "Code postal", the code, Return)
   and a town ("Modifier" > "Ville": the chooser's creation row, the town's
   name, Return, "Valider");
 - creates a family with a rubrique from the users' families chooser
@@ -72,6 +74,7 @@ HORLOGE_MOT_DE_PASSE = 810
 LOGIN = "lucas.petit"
 EMAIL = "lucas.petit@lycee-demo.example"
 CODE_POSTAL = "69007"
+INDICATIF = "33"
 VILLE = "Lyon"
 FAMILLE, RUBRIQUE = "Disciplines", "Mathématiques"
 CAS = "lpetit"
@@ -246,6 +249,21 @@ class BaseTenueDesUtilisateurs(ScenarioSurEcranX):
                             "le code postal n'est pas dans la base du serveur", "10-echec-code-postal")
         self.capture("10-code-postal-donne")
 
+        # The landline's dialling code: "Modifier" > "Indicatif téléphonique" > "Fixe", typed in its box.
+        self.menu_modifier(gx, gy, ligne, 5, "10-menu-indicatif")
+        self.x.xdotool("key", "Right")
+        self.capture("10-menu-indicatif-fixe")
+        self.x.xdotool("key", "Return")
+        boite, nom = self.dialogue(10, "10-echec-pas-de-saisie-indicatif")
+        self.capture("10-saisie-indicatif")
+        self.x.xdotool("windowactivate", "--sync", boite)
+        self.taper(INDICATIF)
+        self.x.xdotool("key", "Return")
+        self.sans_dialogue(boite, 10, "10-echec-saisie-indicatif-restee")
+        self.base_telle_que(lambda: self.utilisateur().get("indicatifFixe") == INDICATIF,
+                            "l'indicatif téléphonique n'est pas dans la base du serveur", "10-echec-indicatif")
+        self.capture("10-indicatif-donne")
+
         # The town: "Modifier" > "Ville".
         self.menu_modifier(gx, gy, ligne, 2, "11-menu-ville")
         self.x.xdotool("key", "Return")
@@ -389,7 +407,7 @@ class BaseTenueDesUtilisateurs(ScenarioSurEcranX):
     def tout_est_garde(self, echec):
         """Every change made is in the server's kept file."""
         u = self.utilisateur()
-        attendus = {"email": EMAIL, "changementForce": "1", "codePostal": CODE_POSTAL,
+        attendus = {"email": EMAIL, "changementForce": "1", "codePostal": CODE_POSTAL, "indicatifFixe": INDICATIF,
                     "ville": self.numero("VILLES/VILLE", VILLE)}
         self.assertEqual({c: u.get(c) for c in attendus}, attendus, f"capture : {self.capture(echec)[1]}")
         self.assertTrue(self.rattache(), "le rattachement à la rubrique n'est plus dans la base")
