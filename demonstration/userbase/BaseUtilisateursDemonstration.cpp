@@ -18,6 +18,8 @@
 #include "serialisation/documents/NombresTexte.h"
 #include "serialisation/documents/XMLUtils.h"
 #include "userbase/secrets/Type_SecretAuthentification.h"
+#include "userbase/secrets/Type_SecurisationCompte.h"
+#include "userbase/types/Type_SrcIdentifiant.h"
 
 namespace {
 
@@ -62,6 +64,51 @@ TypeMotDePasseChiffre SecretHexaBase(TDomNoeud ANoeud, StringView ANom) {
   } catch (const std::exception&) {
     RefuserBase(Format(u"valeur incorrecte pour %s", {String(ANom)}));
   }
+}
+
+String OctetsEnHexaBase(const std::vector<uint8_t>& AOctets) {
+  static const char16_t kChiffres[] = u"0123456789ABCDEF";
+  String texte;
+  for (uint8_t o : AOctets) {
+    texte += kChiffres[o >> 4];
+    texte += kChiffres[o & 0xF];
+  }
+  return texte;
+}
+std::vector<uint8_t> HexaEnOctetsBase(StringView ATexte) {
+  auto chiffre = [](char16_t c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    RefuserBase(u"hexadécimal incorrect");
+  };
+  if (ATexte.size() % 2) RefuserBase(u"hexadécimal incorrect");
+  std::vector<uint8_t> octets;
+  for (size_t i = 0; i < ATexte.size(); i += 2)
+    octets.push_back(static_cast<uint8_t>(chiffre(ATexte[i]) * 16 + chiffre(ATexte[i + 1])));
+  return octets;
+}
+// A date as whole seconds since the dates' origin (the file's form: read back to the same text).
+constexpr uint64_t kSecondesMaxBase = 1000000ull * 86400ull;
+uint64_t SecondesBase(double AJours) {
+  return AJours > 0 ? std::min(static_cast<uint64_t>(AJours * 86400.0 + 0.5), kSecondesMaxBase) : 0;
+}
+double DateBase(TDomNoeud ANoeud, StringView ANom) {
+  uint64_t valeur = 0;
+  if (!EssayerTexteEnUInt64(ANoeud.Attribut(String(ANom)), valeur) || valeur > kSecondesMaxBase)
+    RefuserBase(Format(u"valeur incorrecte pour %s", {String(ANom)}));
+  return static_cast<double>(valeur) / 86400.0;
+}
+String GuidBase(TDomNoeud ANoeud) {
+  const String texte = ANoeud.Attribut(u"guid");
+  GUID guid{};
+  if (!TryStringToGUID(texte, guid)) RefuserBase(u"identifiant incorrect");
+  return texte;
+}
+String NomBase(TDomNoeud ANoeud, StringView AFaute, StringView AAttribut = u"nom") {
+  String nom = ANoeud.Attribut(String(AAttribut));
+  if (nom.empty()) RefuserBase(String(AFaute));
+  return nom;
 }
 
 template <class T>
@@ -196,6 +243,44 @@ void TypeBaseUtilisateursDemonstration::PurgerModelesAffectations() {
   std::erase_if(ModelesAffectations, [&](const TypeModeleAffectationBaseDemonstration& m) {
     return !Modele(m.Modele) || !Utilisateur(m.Utilisateur) || !Groupe(m.Groupe);
   });
+}
+TypeFamilleBaseDemonstration* TypeBaseUtilisateursDemonstration::Famille(uint32_t ANumero) {
+  return ParNumeroBase(Familles, ANumero);
+}
+TypeSousFamilleBaseDemonstration* TypeBaseUtilisateursDemonstration::SousFamille(uint32_t ANumero) {
+  return ParNumeroBase(SousFamilles, ANumero);
+}
+TypeRelationFamilleBaseDemonstration* TypeBaseUtilisateursDemonstration::RelationFamille(uint32_t ANumero) {
+  return ParNumeroBase(RelationsFamilles, ANumero);
+}
+TypePaysBaseDemonstration* TypeBaseUtilisateursDemonstration::PaysNumero(uint32_t ANumero) {
+  return ParNumeroBase(Pays, ANumero);
+}
+TypeLieuBaseDemonstration* TypeBaseUtilisateursDemonstration::Region(uint32_t ANumero) {
+  return ParNumeroBase(Regions, ANumero);
+}
+TypeLieuBaseDemonstration* TypeBaseUtilisateursDemonstration::Ville(uint32_t ANumero) {
+  return ParNumeroBase(Villes, ANumero);
+}
+TypeIdentifiantExterneBaseDemonstration* TypeBaseUtilisateursDemonstration::IdentifiantExterne(uint32_t ANumero) {
+  return ParNumeroBase(IdentifiantsExternes, ANumero);
+}
+TypeSourceConnexionBaseDemonstration* TypeBaseUtilisateursDemonstration::SourceConnexion(uint32_t ANumero) {
+  return ParNumeroBase(SourcesConnexion, ANumero);
+}
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroSourceConnexion() const {
+  return SuivantBase(SourcesConnexion);
+}
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroFamille() const { return SuivantBase(Familles); }
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroSousFamille() const { return SuivantBase(SousFamilles); }
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroRelationFamille() const {
+  return SuivantBase(RelationsFamilles);
+}
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroPays() const { return SuivantBase(Pays); }
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroRegion() const { return SuivantBase(Regions); }
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroVille() const { return SuivantBase(Villes); }
+uint32_t TypeBaseUtilisateursDemonstration::NouveauNumeroIdentifiantExterne() const {
+  return SuivantBase(IdentifiantsExternes);
 }
 
 bool EstSuperviseurDemonstration(const TypeUtilisateurBaseDemonstration& AUtilisateur) {
@@ -413,6 +498,28 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     if (u.Desactive) n.SetAttribut(u"desactive", u"1");
     ChampBase(n, u"email", u.Email);
     if (u.CodePIN) n.SetAttribut(u"codePIN", u"1");
+    for (int i = 0; i < 4; ++i) ChampBase(n, u"adresse" + EnTexteBase(i + 1), u.Adresses[i]);
+    ChampBase(n, u"codePostal", u.CodePostal);
+    if (u.Ville) n.SetAttribut(u"ville", EnTexteBase(u.Ville));
+    if (u.Region) n.SetAttribut(u"region", EnTexteBase(u.Region));
+    if (u.Pays) n.SetAttribut(u"pays", EnTexteBase(u.Pays));
+    ChampBase(n, u"indicatifFixe", u.IndicatifFixe);
+    ChampBase(n, u"telephoneFixe", u.TelephoneFixe);
+    ChampBase(n, u"indicatifPortable", u.IndicatifPortable);
+    ChampBase(n, u"telephonePortable", u.TelephonePortable);
+    if (u.ChangementMotDePasseForce) n.SetAttribut(u"changementForce", u"1");
+    if (u.AccesConsoleHebergement) n.SetAttribut(u"accesConsoleHebergement", u"1");
+    if (!u.EmpreinteCertificat.FValeurChiffree.empty()) {
+      n.SetAttribut(u"aleaCertificat", u.AleaCertificat.GetHexa());
+      n.SetAttribut(u"empreinteCertificat", u.EmpreinteCertificat.GetHexa());
+      n.SetAttribut(u"dateCertificat", EnTexteBase(SecondesBase(u.DateCertificat)));
+    }
+    if (!u.CodePIN && u.ModeDoubleAuthentification != 0)
+      n.SetAttribut(u"modeDoubleAuthentification", EnTexteBase(u.ModeDoubleAuthentification));
+    if (!u.EmpreinteCodePIN.FValeurChiffree.empty()) {
+      n.SetAttribut(u"aleaCodePIN", u.AleaCodePIN.GetHexa());
+      n.SetAttribut(u"empreinteCodePIN", u.EmpreinteCodePIN.GetHexa());
+    }
   }
   TDomNoeud groupes = AjouterBase(racine, u"PROFILS");
   for (const TypeGroupeBaseDemonstration& g : ABase.Groupes) {
@@ -420,6 +527,17 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     n.SetAttribut(u"numero", EnTexteBase(g.Numero));
     n.SetAttribut(u"nom", g.Nom);
     n.SetAttribut(u"autorisation", EnTexteBase(static_cast<uint64_t>(g.Autorisation)));
+    if (g.DroitsDetailles) {
+      for (int i = 0; i <= static_cast<int>(GCM_VODURIZOZEV); ++i) {
+        const auto genre = static_cast<TypeGenreClientMetier>(i);
+        TDomNoeud d = AjouterBase(n, u"DROITS");
+        d.SetAttribut(u"genre", EnTexteBase(static_cast<uint64_t>(i)));
+        d.SetAttribut(u"connexion", g.ConnexionAutorisee[genre] ? u"1" : u"0");
+        ChampBase(d, u"valeurs", OctetsEnHexaBase(g.Droits[genre]));
+      }
+      n.SetAttribut(u"deconnexionAuto", g.DeconnexionAuto ? u"1" : u"0");
+      n.SetAttribut(u"delaiDeconnexion", EnTexteBase(g.DelaiDeconnexion));
+    }
   }
   TDomNoeud serveurs = AjouterBase(racine, u"SERVEURSDONNEES");
   for (const TypeServeurDonneesBaseDemonstration& s : ABase.ServeursDonnees) {
@@ -482,6 +600,67 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
   regles.SetAttribut(u"modes",
                      EnTexteBase(TMethodesModesGestionDoubleAuthentification::EnsembleEnCardinal(r.ModesDoubleAuthentification)));
   regles.SetAttribut(u"reinitialisationCodePIN", r.ReInitialisationCodePIN ? u"1" : u"0");
+  TDomNoeud familles = AjouterBase(racine, u"FAMILLES");
+  for (const TypeFamilleBaseDemonstration& f : ABase.Familles) {
+    TDomNoeud n = AjouterBase(familles, u"FAMILLE");
+    n.SetAttribut(u"numero", EnTexteBase(f.Numero));
+    n.SetAttribut(u"guid", f.Guid);
+    n.SetAttribut(u"nom", f.Nom);
+    n.SetAttribut(u"genres", EnTexteBase(f.Genres));
+  }
+  TDomNoeud rubriques = AjouterBase(racine, u"RUBRIQUES");
+  for (const TypeSousFamilleBaseDemonstration& r : ABase.SousFamilles) {
+    TDomNoeud n = AjouterBase(rubriques, u"RUBRIQUE");
+    n.SetAttribut(u"numero", EnTexteBase(r.Numero));
+    n.SetAttribut(u"guid", r.Guid);
+    n.SetAttribut(u"nom", r.Nom);
+    n.SetAttribut(u"famille", EnTexteBase(r.Famille));
+  }
+  TDomNoeud relations = AjouterBase(racine, u"RELATIONSFAMILLES");
+  for (const TypeRelationFamilleBaseDemonstration& r : ABase.RelationsFamilles) {
+    TDomNoeud n = AjouterBase(relations, u"RELATIONFAMILLE");
+    n.SetAttribut(u"numero", EnTexteBase(r.Numero));
+    n.SetAttribut(u"genre", EnTexteBase(r.Genre));
+    n.SetAttribut(u"element", EnTexteBase(r.Element));
+    n.SetAttribut(u"rubrique", EnTexteBase(r.SousFamille));
+  }
+  TDomNoeud pays = AjouterBase(racine, u"PAYS");
+  for (const TypePaysBaseDemonstration& p : ABase.Pays) {
+    TDomNoeud n = AjouterBase(pays, u"UNPAYS");
+    n.SetAttribut(u"numero", EnTexteBase(p.Numero));
+    n.SetAttribut(u"nom", p.Nom);
+    ChampBase(n, u"nationalite", p.Nationalite);
+    ChampBase(n, u"code", p.Code);
+  }
+  for (const auto& [table, element, lieux] :
+       {std::tuple{u"REGIONS", u"REGION", &ABase.Regions}, std::tuple{u"VILLES", u"VILLE", &ABase.Villes}}) {
+    TDomNoeud t = AjouterBase(racine, table);
+    for (const TypeLieuBaseDemonstration& l : *lieux) {
+      TDomNoeud n = AjouterBase(t, element);
+      n.SetAttribut(u"numero", EnTexteBase(l.Numero));
+      n.SetAttribut(u"nom", l.Nom);
+    }
+  }
+  TDomNoeud identifiants = AjouterBase(racine, u"IDENTIFIANTSEXTERNES");
+  for (const TypeIdentifiantExterneBaseDemonstration& i : ABase.IdentifiantsExternes) {
+    TDomNoeud n = AjouterBase(identifiants, u"IDENTIFIANTEXTERNE");
+    n.SetAttribut(u"numero", EnTexteBase(i.Numero));
+    n.SetAttribut(u"utilisateur", EnTexteBase(i.Utilisateur));
+    n.SetAttribut(u"source", EnTexteBase(i.Source));
+    n.SetAttribut(u"identifiant", i.Identifiant);
+  }
+  TDomNoeud sources = AjouterBase(racine, u"SOURCESCONNEXION");
+  for (const TypeSourceConnexionBaseDemonstration& c : ABase.SourcesConnexion) {
+    TDomNoeud n = AjouterBase(sources, u"SOURCECONNEXION");
+    n.SetAttribut(u"numero", EnTexteBase(c.Numero));
+    n.SetAttribut(u"utilisateur", EnTexteBase(c.Utilisateur));
+    n.SetAttribut(u"genre", EnTexteBase(c.Genre));
+    n.SetAttribut(u"identifiantSysteme", c.IdentifiantSysteme);
+    ChampBase(n, u"libelleSysteme", c.LibelleSysteme);
+    ChampBase(n, u"libelleSaisi", c.LibelleSaisi);
+    n.SetAttribut(u"datePremiere", EnTexteBase(SecondesBase(c.DatePremiere)));
+    n.SetAttribut(u"dateDerniere", EnTexteBase(SecondesBase(c.DateDerniere)));
+  }
   String texte = document.Xml();
   DeclarationXmlUtf8(texte);
   return texte;
@@ -510,6 +689,31 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     u.Desactive = BooleenBase(n, u"desactive");
     u.Email = n.Attribut(u"email");
     u.CodePIN = BooleenBase(n, u"codePIN");
+    for (int i = 0; i < 4; ++i) u.Adresses[i] = n.Attribut(u"adresse" + EnTexteBase(i + 1));
+    u.CodePostal = n.Attribut(u"codePostal");
+    if (n.AAttribut(u"ville")) u.Ville = NombreBase(n, u"ville", 1);
+    if (n.AAttribut(u"region")) u.Region = NombreBase(n, u"region", 1);
+    if (n.AAttribut(u"pays")) u.Pays = NombreBase(n, u"pays", 1);
+    u.IndicatifFixe = n.Attribut(u"indicatifFixe");
+    u.TelephoneFixe = n.Attribut(u"telephoneFixe");
+    u.IndicatifPortable = n.Attribut(u"indicatifPortable");
+    u.TelephonePortable = n.Attribut(u"telephonePortable");
+    u.ChangementMotDePasseForce = BooleenBase(n, u"changementForce");
+    u.AccesConsoleHebergement = BooleenBase(n, u"accesConsoleHebergement");
+    u.AleaCertificat = SecretHexaBase(n, u"aleaCertificat");
+    u.EmpreinteCertificat = SecretHexaBase(n, u"empreinteCertificat");
+    if (u.AleaCertificat.FValeurChiffree.empty() != u.EmpreinteCertificat.FValeurChiffree.empty())
+      RefuserBase(u"mot de passe de certificat incomplet");
+    if (n.AAttribut(u"dateCertificat")) u.DateCertificat = DateBase(n, u"dateCertificat");
+    if (n.AAttribut(u"modeDoubleAuthentification")) {
+      const uint32_t mode = NombreBase(n, u"modeDoubleAuthentification");
+      if (mode > static_cast<uint32_t>(MGDA_NotificationSeulement)) RefuserBase(u"valeur incorrecte pour modeDoubleAuthentification");
+      u.ModeDoubleAuthentification = static_cast<uint8_t>(mode);
+    }
+    u.AleaCodePIN = SecretHexaBase(n, u"aleaCodePIN");
+    u.EmpreinteCodePIN = SecretHexaBase(n, u"empreinteCodePIN");
+    if (u.AleaCodePIN.FValeurChiffree.empty() != u.EmpreinteCodePIN.FValeurChiffree.empty())
+      RefuserBase(u"code PIN incomplet");
     base.Utilisateurs.push_back(std::move(u));
   });
   LireTableBase(racine, u"PROFILS/PROFIL", [&](TDomNoeud n) {
@@ -520,6 +724,17 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     const uint32_t autorisation = NombreBase(n, u"autorisation");
     if (autorisation > static_cast<uint32_t>(GA_Consult)) RefuserBase(u"valeur incorrecte pour autorisation");
     g.Autorisation = static_cast<TypeGenreAutorisation>(autorisation);
+    for (TDomNoeud d : SelectionnerNoeuds(n, u"DROITS")) {
+      const uint32_t genre = NombreBase(d, u"genre");
+      if (genre > static_cast<uint32_t>(GCM_VODURIZOZEV)) RefuserBase(u"valeur incorrecte pour genre");
+      g.DroitsDetailles = true;
+      g.ConnexionAutorisee[static_cast<TypeGenreClientMetier>(genre)] = BooleenBase(d, u"connexion");
+      g.Droits[static_cast<TypeGenreClientMetier>(genre)] = HexaEnOctetsBase(d.Attribut(u"valeurs"));
+    }
+    if (g.DroitsDetailles) {
+      g.DeconnexionAuto = BooleenBase(n, u"deconnexionAuto");
+      g.DelaiDeconnexion = NombreBase(n, u"delaiDeconnexion");
+    }
     base.Groupes.push_back(std::move(g));
   });
   LireTableBase(racine, u"SERVEURSDONNEES/SERVEURDONNEES", [&](TDomNoeud n) {
@@ -568,6 +783,73 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     if (m.Nom.empty()) RefuserBase(u"modèle sans nom");
     base.Modeles.push_back(std::move(m));
   });
+  // The tables below came later: a base written before them has none.
+  LireTableBase(racine, u"FAMILLES/FAMILLE", [&](TDomNoeud n) {
+    TypeFamilleBaseDemonstration f;
+    f.Numero = NombreBase(n, u"numero", 1);
+    f.Guid = GuidBase(n);
+    f.Nom = NomBase(n, u"famille sans nom");
+    const uint32_t genres = NombreBase(n, u"genres");
+    if (genres > 3) RefuserBase(u"valeur incorrecte pour genres");
+    f.Genres = static_cast<uint8_t>(genres);
+    base.Familles.push_back(std::move(f));
+  });
+  LireTableBase(racine, u"RUBRIQUES/RUBRIQUE", [&](TDomNoeud n) {
+    TypeSousFamilleBaseDemonstration r;
+    r.Numero = NombreBase(n, u"numero", 1);
+    r.Guid = GuidBase(n);
+    r.Nom = NomBase(n, u"rubrique sans nom");
+    r.Famille = NombreBase(n, u"famille", 1);
+    base.SousFamilles.push_back(std::move(r));
+  });
+  LireTableBase(racine, u"RELATIONSFAMILLES/RELATIONFAMILLE", [&](TDomNoeud n) {
+    TypeRelationFamilleBaseDemonstration r;
+    r.Numero = NombreBase(n, u"numero", 1);
+    const uint32_t genre = NombreBase(n, u"genre");
+    if (genre > 1) RefuserBase(u"valeur incorrecte pour genre");
+    r.Genre = static_cast<uint8_t>(genre);
+    r.Element = NombreBase(n, u"element", 1);
+    r.SousFamille = NombreBase(n, u"rubrique", 1);
+    base.RelationsFamilles.push_back(std::move(r));
+  });
+  LireTableBase(racine, u"PAYS/UNPAYS", [&](TDomNoeud n) {
+    TypePaysBaseDemonstration p;
+    p.Numero = NombreBase(n, u"numero", 1);
+    p.Nom = NomBase(n, u"pays sans nom");
+    p.Nationalite = n.Attribut(u"nationalite");
+    p.Code = n.Attribut(u"code");
+    base.Pays.push_back(std::move(p));
+  });
+  LireTableBase(racine, u"REGIONS/REGION", [&](TDomNoeud n) {
+    base.Regions.push_back({NombreBase(n, u"numero", 1), NomBase(n, u"région sans nom")});
+  });
+  LireTableBase(racine, u"VILLES/VILLE", [&](TDomNoeud n) {
+    base.Villes.push_back({NombreBase(n, u"numero", 1), NomBase(n, u"ville sans nom")});
+  });
+  LireTableBase(racine, u"IDENTIFIANTSEXTERNES/IDENTIFIANTEXTERNE", [&](TDomNoeud n) {
+    TypeIdentifiantExterneBaseDemonstration i;
+    i.Numero = NombreBase(n, u"numero", 1);
+    i.Utilisateur = NombreBase(n, u"utilisateur", 1);
+    const uint32_t source = NombreBase(n, u"source");
+    if (source > static_cast<uint32_t>(SI_Saml)) RefuserBase(u"valeur incorrecte pour source");
+    i.Source = static_cast<uint8_t>(source);
+    i.Identifiant = NomBase(n, u"identifiant externe vide", u"identifiant");
+    base.IdentifiantsExternes.push_back(std::move(i));
+  });
+  LireTableBase(racine, u"SOURCESCONNEXION/SOURCECONNEXION", [&](TDomNoeud n) {
+    TypeSourceConnexionBaseDemonstration c;
+    c.Numero = NombreBase(n, u"numero", 1);
+    c.Utilisateur = NombreBase(n, u"utilisateur", 1);
+    const uint32_t genre = NombreBase(n, u"genre");
+    if (genre > static_cast<uint32_t>(GSC_Navigateur)) RefuserBase(u"valeur incorrecte pour genre");
+    c.Genre = static_cast<uint8_t>(genre);
+    c.IdentifiantSysteme = NomBase(n, u"source de connexion sans identifiant", u"identifiantSysteme");
+    c.LibelleSysteme = n.Attribut(u"libelleSysteme");
+    c.LibelleSaisi = n.Attribut(u"libelleSaisi");
+    c.DatePremiere = DateBase(n, u"datePremiere");
+    c.DateDerniere = DateBase(n, u"dateDerniere");
+    base.SourcesConnexion.push_back(std::move(c));
+  });
 
   // A base written before it kept its password rules has the defaults.
   if (TDomNoeud n = SelectionnerNoeud(racine, u"REGLESMOTSDEPASSE")) {
@@ -601,6 +883,14 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
   VerifierNumerosBase(base.Affectations, u"AFFECTATIONS");
   VerifierNumerosBase(base.Modeles, u"MODELES");
   VerifierNumerosBase(base.ModelesAffectations, u"MODELESAFFECTATIONS");
+  VerifierNumerosBase(base.Familles, u"FAMILLES");
+  VerifierNumerosBase(base.SousFamilles, u"RUBRIQUES");
+  VerifierNumerosBase(base.RelationsFamilles, u"RELATIONSFAMILLES");
+  VerifierNumerosBase(base.Pays, u"PAYS");
+  VerifierNumerosBase(base.Regions, u"REGIONS");
+  VerifierNumerosBase(base.Villes, u"VILLES");
+  VerifierNumerosBase(base.IdentifiantsExternes, u"IDENTIFIANTSEXTERNES");
+  VerifierNumerosBase(base.SourcesConnexion, u"SOURCESCONNEXION");
   // What the base's unique indexes refuse is refused here, as a whole.
   std::set<String> logins, identites;
   for (const TypeUtilisateurBaseDemonstration& u : base.Utilisateurs) {
@@ -635,6 +925,52 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     if (!modeleUtilisateur.insert({m.Modele, m.Utilisateur}).second)
       RefuserBase(u"deux lignes d'un modèle pour un même utilisateur");
   }
+  uniques(base.Familles, [](const TypeFamilleBaseDemonstration& f) { return f.Nom; }, u"deux familles ont le même nom");
+  uniques(base.Familles, [](const TypeFamilleBaseDemonstration& f) { return f.Guid; },
+          u"deux familles ont le même identifiant");
+  uniques(base.SousFamilles, [](const TypeSousFamilleBaseDemonstration& r) { return EnTexteBase(r.Famille) + u'\n' + r.Nom; },
+          u"deux rubriques d'une famille ont le même nom");
+  uniques(base.SousFamilles, [](const TypeSousFamilleBaseDemonstration& r) { return r.Guid; },
+          u"deux rubriques ont le même identifiant");
+  for (const TypeSousFamilleBaseDemonstration& r : base.SousFamilles)
+    if (!base.Famille(r.Famille)) RefuserBase(u"rubrique d'une famille inexistante");
+  uniques(base.RelationsFamilles,
+          [](const TypeRelationFamilleBaseDemonstration& r) {
+            return EnTexteBase(r.Genre) + u'\n' + EnTexteBase(r.Element) + u'\n' + EnTexteBase(r.SousFamille);
+          },
+          u"deux relations de famille identiques");
+  for (const TypeRelationFamilleBaseDemonstration& r : base.RelationsFamilles)
+    if (!base.SousFamille(r.SousFamille) || (r.Genre == 0 ? !base.Utilisateur(r.Element) : !base.Groupe(r.Element)))
+      RefuserBase(u"relation de famille vers un article inexistant");
+  uniques(base.Pays, [](const TypePaysBaseDemonstration& p) { return p.Nom; }, u"deux pays ont le même nom");
+  // The base's index on nationalities is unique, an empty one included.
+  uniques(base.Pays, [](const TypePaysBaseDemonstration& p) { return p.Nationalite; }, u"deux pays ont la même nationalité");
+  uniques(base.Regions, [](const TypeLieuBaseDemonstration& l) { return l.Nom; }, u"deux régions ont le même nom");
+  uniques(base.Villes, [](const TypeLieuBaseDemonstration& l) { return l.Nom; }, u"deux villes ont le même nom");
+  for (const TypeUtilisateurBaseDemonstration& u : base.Utilisateurs)
+    if ((u.Ville && !base.Ville(u.Ville)) || (u.Region && !base.Region(u.Region)) || (u.Pays && !base.PaysNumero(u.Pays)))
+      RefuserBase(u"adresse vers un lieu inexistant");
+  uniques(base.IdentifiantsExternes,
+          [](const TypeIdentifiantExterneBaseDemonstration& i) { return EnTexteBase(i.Utilisateur) + u'\n' + EnTexteBase(i.Source); },
+          u"deux identifiants externes d'un utilisateur pour une source");
+  uniques(base.IdentifiantsExternes,
+          [](const TypeIdentifiantExterneBaseDemonstration& i) { return EnTexteBase(i.Source) + u'\n' + i.Identifiant; },
+          u"deux utilisateurs ont le même identifiant externe");
+  for (const TypeIdentifiantExterneBaseDemonstration& i : base.IdentifiantsExternes)
+    if (!base.Utilisateur(i.Utilisateur)) RefuserBase(u"identifiant externe d'un utilisateur inexistant");
+  uniques(base.SourcesConnexion,
+          [](const TypeSourceConnexionBaseDemonstration& c) {
+            return EnTexteBase(c.Utilisateur) + u'\n' + EnTexteBase(c.Genre) + u'\n' + c.IdentifiantSysteme;
+          },
+          u"deux sources de connexion identiques");
+  uniques(base.SourcesConnexion,
+          [](const TypeSourceConnexionBaseDemonstration& c) {
+            return EnTexteBase(c.Utilisateur) + u'\n' + EnTexteBase(c.Genre) + u'\n' + c.LibelleSysteme + u'\n' +
+                   c.LibelleSaisi;
+          },
+          u"deux sources de connexion de mêmes libellés");
+  for (const TypeSourceConnexionBaseDemonstration& c : base.SourcesConnexion)
+    if (!base.Utilisateur(c.Utilisateur)) RefuserBase(u"source de connexion d'un utilisateur inexistant");
   return base;
 }
 

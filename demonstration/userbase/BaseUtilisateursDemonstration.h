@@ -33,6 +33,7 @@
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/types/Type_FonctionUtilisateur.h"
 #include "userbase/types/Type_GenreAutorisation.h"
+#include "userbase/types/Type_GenreClientMetier.h"
 #include "userbase/types/Type_GenreServeurSecondaire.h"
 
 NV_RESOURCESTRING(SBaseDemonstrationIllisible,
@@ -79,12 +80,102 @@ struct TypeUtilisateurBaseDemonstration {
   // The account is secured by a PIN code (two-factor mode PIN entry): a
   // super administrator may have a new code drawn for it.
   bool CodePIN = false;
+  // The postal address: four lines and the postcode in clear, the town, the
+  // region and the country by their records' numbers (0: none).
+  String Adresses[4];
+  String CodePostal;
+  uint32_t Ville = 0;
+  uint32_t Region = 0;
+  uint32_t Pays = 0;
+  String IndicatifFixe;
+  String TelephoneFixe;
+  String IndicatifPortable;
+  String TelephonePortable;
+  // The password must be changed at the next login (until a new one is given).
+  bool ChangementMotDePasseForce = false;
+  bool AccesConsoleHebergement = false;
+  // The certificate download password: its fingerprint and alea (never in
+  // clear) and when it was drawn; both empty: none.
+  TypeMotDePasseChiffre AleaCertificat;
+  TypeMotDePasseChiffre EmpreinteCertificat;
+  double DateCertificat = 0;
+  // The two-factor mode (`TypeModeGestionDoubleAuthentification`) when it is
+  // not the PIN code's (CodePIN above); 0: not yet chosen.
+  uint8_t ModeDoubleAuthentification = 0;
+  // A PIN code given by an administrator: its fingerprint and alea only.
+  TypeMotDePasseChiffre AleaCodePIN;
+  TypeMotDePasseChiffre EmpreinteCodePIN;
 };
 
 struct TypeGroupeBaseDemonstration {
   uint32_t Numero = 0;
   String Nom;
   TypeGenreAutorisation Autorisation = GA_Modif;
+  // The detailed rights, once a console set them (before: the base's defaults).
+  bool DroitsDetailles = false;
+  TypeConnexionAutoriseeGenreClientMetier ConnexionAutorisee{};
+  TypeDroitsGenreClientMetier Droits{};
+  bool DeconnexionAuto = false;
+  uint32_t DelaiDeconnexion = 0;
+};
+
+// A family classifies users (genre bit 0) and usage profiles (bit 1).
+struct TypeFamilleBaseDemonstration {
+  uint32_t Numero = 0;
+  String Guid;
+  String Nom;
+  uint8_t Genres = 0;
+};
+
+// A sub-family ("rubrique") of a family.
+struct TypeSousFamilleBaseDemonstration {
+  uint32_t Numero = 0;
+  String Guid;
+  String Nom;
+  uint32_t Famille = 0;
+};
+
+// A user (genre 0) or a usage profile (genre 1) attached to a sub-family.
+struct TypeRelationFamilleBaseDemonstration {
+  uint32_t Numero = 0;
+  uint8_t Genre = 0;
+  uint32_t Element = 0;
+  uint32_t SousFamille = 0;
+};
+
+struct TypePaysBaseDemonstration {
+  uint32_t Numero = 0;
+  String Nom;
+  String Nationalite;
+  String Code;
+};
+
+// A town or a region: a name.
+struct TypeLieuBaseDemonstration {
+  uint32_t Numero = 0;
+  String Nom;
+};
+
+// The identifier a user is known by to an external identity source
+// (`TypeSrcIdentifiant`: WS-Federation, CAS, LDAP, hosted base, SAML).
+// A connection source (`TypeGenreSourceConnexion`: desktop client, mobile
+// application, browser) a user already connected from.
+struct TypeSourceConnexionBaseDemonstration {
+  uint32_t Numero = 0;
+  uint32_t Utilisateur = 0;
+  uint8_t Genre = 0;
+  String IdentifiantSysteme;
+  String LibelleSysteme;
+  String LibelleSaisi;
+  double DatePremiere = 0;
+  double DateDerniere = 0;
+};
+
+struct TypeIdentifiantExterneBaseDemonstration {
+  uint32_t Numero = 0;
+  uint32_t Utilisateur = 0;
+  uint8_t Source = 0;
+  String Identifiant;
 };
 
 struct TypeServeurDonneesBaseDemonstration {
@@ -158,6 +249,14 @@ struct TypeBaseUtilisateursDemonstration {
   std::vector<TypeModeleBaseDemonstration> Modeles;
   std::vector<TypeModeleAffectationBaseDemonstration> ModelesAffectations;
   TypeReglesMotsDePasseBaseDemonstration ReglesMotsDePasse;
+  std::vector<TypeFamilleBaseDemonstration> Familles;
+  std::vector<TypeSousFamilleBaseDemonstration> SousFamilles;
+  std::vector<TypeRelationFamilleBaseDemonstration> RelationsFamilles;
+  std::vector<TypePaysBaseDemonstration> Pays;
+  std::vector<TypeLieuBaseDemonstration> Regions;
+  std::vector<TypeLieuBaseDemonstration> Villes;
+  std::vector<TypeIdentifiantExterneBaseDemonstration> IdentifiantsExternes;
+  std::vector<TypeSourceConnexionBaseDemonstration> SourcesConnexion;
 
   TypeUtilisateurBaseDemonstration* Utilisateur(uint32_t ANumero);
   const TypeUtilisateurBaseDemonstration* Utilisateur(uint32_t ANumero) const;
@@ -170,6 +269,14 @@ struct TypeBaseUtilisateursDemonstration {
   TypePublicationBaseDemonstration* Publication(uint32_t ANumero);
   TypeAffectationBaseDemonstration* Affectation(uint32_t ANumero);
   TypeModeleBaseDemonstration* Modele(uint32_t ANumero);
+  TypeFamilleBaseDemonstration* Famille(uint32_t ANumero);
+  TypeSousFamilleBaseDemonstration* SousFamille(uint32_t ANumero);
+  TypeRelationFamilleBaseDemonstration* RelationFamille(uint32_t ANumero);
+  TypePaysBaseDemonstration* PaysNumero(uint32_t ANumero);
+  TypeLieuBaseDemonstration* Region(uint32_t ANumero);
+  TypeLieuBaseDemonstration* Ville(uint32_t ANumero);
+  TypeIdentifiantExterneBaseDemonstration* IdentifiantExterne(uint32_t ANumero);
+  TypeSourceConnexionBaseDemonstration* SourceConnexion(uint32_t ANumero);
 
   // The next number of each table.
   uint32_t NouveauNumeroUtilisateur() const;
@@ -181,6 +288,14 @@ struct TypeBaseUtilisateursDemonstration {
   uint32_t NouveauNumeroModeleAffectation() const;
   // The rows of a model, a user or a profile that no longer exists removed.
   void PurgerModelesAffectations();
+  uint32_t NouveauNumeroFamille() const;
+  uint32_t NouveauNumeroSousFamille() const;
+  uint32_t NouveauNumeroRelationFamille() const;
+  uint32_t NouveauNumeroPays() const;
+  uint32_t NouveauNumeroRegion() const;
+  uint32_t NouveauNumeroVille() const;
+  uint32_t NouveauNumeroIdentifiantExterne() const;
+  uint32_t NouveauNumeroSourceConnexion() const;
 };
 
 // Whether the user is the base's supervisor (its historic function).

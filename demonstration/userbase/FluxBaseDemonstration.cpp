@@ -28,6 +28,14 @@
 #include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
 #include "userbase/persistence/NetBaseUTI.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
+#include "userbase/tables/TableUTI_FamilleBU.h"
+#include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
+#include "userbase/tables/TableUTI_PaysBU.h"
+#include "userbase/tables/TableUTI_RegionBU.h"
+#include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userbase/tables/TableUTI_SourceConnexionConnue.h"
+#include "userbase/tables/TableUTI_SousFamilleBU.h"
+#include "userbase/tables/TableUTI_VilleBU.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 #include "userbase/tables/TableUTI_ModeleAffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_ModeleServeurDonnees.h"
@@ -248,9 +256,77 @@ void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration
   AArticle.Nom = G.Nom;
   AArticle.Autorisations = G.Autorisation;
   AArticle.OrigineCreation = OCGU_Utilisateur;
+  // A profile whose rights nobody set keeps the base's defaults.
+  if (G.DroitsDetailles) {
+    AArticle.ConnexionAutorisee = G.ConnexionAutorisee;
+    AArticle.Droits = G.Droits;
+    AArticle.DeconnexionAuto = G.DeconnexionAuto;
+    AArticle.DelaiDeconnexion = G.DelaiDeconnexion;
+  }
+}
+GUID GuidTexte(const String& ATexte) {
+  GUID guid{};
+  if (!TryStringToGUID(ATexte, guid)) throw Exception(u"Identifiant incorrect dans la base utilisateurs.");
+  return guid;
+}
+void Remplir(TypeFamilleBU& AArticle, const TypeFamilleBaseDemonstration& F, const TypeNumerotationBaseDemonstration&,
+             TBaseXiUTI*) {
+  AArticle.GUID = GuidTexte(F.Guid);
+  AArticle.Nom = F.Nom;
+  AArticle.GenresFamilles = {};
+  if (F.Genres & 1) AArticle.GenresFamilles.Include(GFBU_Utilisateur);
+  if (F.Genres & 2) AArticle.GenresFamilles.Include(GFBU_GroupeUtilisateurs);
+}
+void Remplir(TypeSousFamilleBU& AArticle, const TypeSousFamilleBaseDemonstration& S,
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
+  AArticle.GUID = GuidTexte(S.Guid);
+  AArticle.Nom = S.Nom;
+  AArticle.NumeroFamille = NumeroBase(ANumeros.Familles, S.Famille);
+}
+void Remplir(TypeRelationFamilleBU& AArticle, const TypeRelationFamilleBaseDemonstration& R,
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI* ABase) {
+  AArticle.GenreElement = R.Genre == 0 ? GFBU_Utilisateur : GFBU_GroupeUtilisateurs;
+  AArticle.NumeroElement = NumeroBase(R.Genre == 0 ? ANumeros.Utilisateurs : ANumeros.Groupes, R.Element);
+  AArticle.NumeroSousFamille = NumeroBase(ANumeros.SousFamilles, R.SousFamille);
+  // The family is the sub-family's.
+  TypeSousFamilleBU sousFamille{};
+  AArticle.NumeroFamille =
+      ABase->SousFamilles()->TryGetArticle(AArticle.NumeroSousFamille, sousFamille) ? sousFamille.NumeroFamille : 0;
+}
+void Remplir(TypePaysBU& AArticle, const TypePaysBaseDemonstration& P, const TypeNumerotationBaseDemonstration&,
+             TBaseXiUTI*) {
+  AArticle.Nom = P.Nom;
+  AArticle.Nationalite = P.Nationalite;
+  AArticle.Code = P.Code;
+}
+void Remplir(TypeRegionBU& AArticle, const TypeLieuBaseDemonstration& L, const TypeNumerotationBaseDemonstration&,
+             TBaseXiUTI*) {
+  AArticle.Nom = L.Nom;
+}
+void Remplir(TypeVilleBU& AArticle, const TypeLieuBaseDemonstration& L, const TypeNumerotationBaseDemonstration&,
+             TBaseXiUTI*) {
+  AArticle.Nom = L.Nom;
+}
+void Remplir(TypeIdSourceIdentifiant& AArticle, const TypeIdentifiantExterneBaseDemonstration& I,
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
+  AArticle.NumeroUtilisateur = NumeroBase(ANumeros.Utilisateurs, I.Utilisateur);
+  AArticle.SourceIdentifiant = static_cast<TypeSrcIdentifiant>(I.Source);
+  // Enciphered anew only when it changed: an unchanged identifier sends no command.
+  if (AArticle.Identifiant.FValeurChiffree.empty() || AArticle.Identifiant.GetValeur() != I.Identifiant)
+    AArticle.Identifiant = TypeLoginChiffre::Create(I.Identifiant);
+}
+// Each enciphered anew only when its clear text changed (each ciphering differs).
+void ChaineBase(TypeChaineChiffree& AChamp, const String& ATexte, TBaseXiUTI* ABase) {
+  if (ABase->DechiffrerChaine(AChamp) != ATexte)
+    AChamp = ATexte.empty() ? TypeChaineChiffree() : ABase->ChiffrerChaine(ATexte);
+}
+void TelephoneBase(TypeTelephoneChiffre& AChamp, const String& AIndicatif, const String& ANumero, TBaseXiUTI* ABase) {
+  IFournisseurChiffreurs* chiffreurs = ABase->GetFournisseurChiffreurs().get();
+  if (AChamp.GetIndicatif(chiffreurs) != AIndicatif) AChamp.SetIndicatif(AIndicatif, chiffreurs);
+  if (AChamp.GetNumero(chiffreurs) != ANumero) AChamp.SetNumero(ANumero, chiffreurs);
 }
 void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& U,
-             const TypeNumerotationBaseDemonstration&, TBaseXiUTI* ABase) {
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI* ABase) {
   AArticle.Civilite = U.Civilite;
   AArticle.Nom = U.Nom;
   AArticle.Prenom = U.Prenom;
@@ -261,7 +337,7 @@ void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& 
   if (!U.Empreinte.FValeurChiffree.empty()) {
     AArticle.SecretAuthentification.Alea_ = U.Alea;
     AArticle.SecretAuthentification.EmpreinteNumerique_ = U.Empreinte;
-    AArticle.SecretAuthentification.StatutMDP_ = SMDP_Personnalise;
+    AArticle.SecretAuthentification.StatutMDP_ = U.ChangementMotDePasseForce ? SMDP_ForcerModif : SMDP_Personnalise;
   } else {
     // An erased password: the secret as a new article has it.
     const TypeUtilisateur vide{};
@@ -273,11 +349,36 @@ void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& 
   // Enciphered again only when it changed: an unchanged address sends no command.
   if (ABase->DechiffrerChaineSensible(AArticle.Email) != U.Email)
     AArticle.Email = U.Email.empty() ? TypeChaineChiffreeSensible() : ABase->ChiffrerChaineSensible(U.Email);
-  // The PIN letter is offered for the users secured by a PIN code; the others have chosen no mode.
-  if (U.CodePIN)
-    AArticle.GestionDoubleAuthentification.Mode = MGDA_SaisieCodePIN;
-  else if (AArticle.GestionDoubleAuthentification.Mode == MGDA_SaisieCodePIN)
+  // The PIN letter is offered for the users secured by a PIN code; the others have the mode kept, or none.
+  const auto mode = U.CodePIN ? MGDA_SaisieCodePIN : static_cast<TypeModeGestionDoubleAuthentification>(U.ModeDoubleAuthentification);
+  if (AArticle.GestionDoubleAuthentification.Mode != mode) {
     AArticle.GestionDoubleAuthentification.Initialiser();
+    AArticle.GestionDoubleAuthentification.Mode = mode;
+  }
+  ChaineBase(AArticle.Adresse1, U.Adresses[0], ABase);
+  ChaineBase(AArticle.Adresse2, U.Adresses[1], ABase);
+  ChaineBase(AArticle.Adresse3, U.Adresses[2], ABase);
+  ChaineBase(AArticle.Adresse4, U.Adresses[3], ABase);
+  ChaineBase(AArticle.CodePostal, U.CodePostal, ABase);
+  AArticle.NumeroVille = U.Ville ? NumeroBase(ANumeros.Villes, U.Ville) : 0;
+  AArticle.NumeroRegion = U.Region ? NumeroBase(ANumeros.Regions, U.Region) : 0;
+  AArticle.NumeroPays = U.Pays ? NumeroBase(ANumeros.Pays, U.Pays) : 0;
+  TelephoneBase(AArticle.TelephoneFixe, U.IndicatifFixe, U.TelephoneFixe, ABase);
+  TelephoneBase(AArticle.TelephonePortable, U.IndicatifPortable, U.TelephonePortable, ABase);
+  AArticle.AutorisationAccesConsoleHebergement = U.AccesConsoleHebergement;
+  // The consoles see that a certificate password was drawn, and when; never the password.
+  AArticle.MotDePasseTelechargementCertificat = U.EmpreinteCertificat;
+  AArticle.DateGenerationMotDePasseTelechargementCertificat = TDateTime(U.DateCertificat);
+}
+void Remplir(TypeSourceConnexionConnue& AArticle, const TypeSourceConnexionBaseDemonstration& C,
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI* ABase) {
+  AArticle.NumeroUtilisateur = NumeroBase(ANumeros.Utilisateurs, C.Utilisateur);
+  AArticle.Genre = static_cast<TypeGenreSourceConnexion>(C.Genre);
+  ChaineBase(AArticle.IdentifiantSysteme, C.IdentifiantSysteme, ABase);
+  ChaineBase(AArticle.LibelleSysteme, C.LibelleSysteme, ABase);
+  ChaineBase(AArticle.LibelleSaisi, C.LibelleSaisi, ABase);
+  AArticle.DatePremiereConnexion = TDateTime(C.DatePremiere);
+  AArticle.DateDerniereConnexion = TDateTime(C.DateDerniere);
 }
 void Remplir(TypeAffectationUtilisateur& AArticle, const TypeAffectationBaseDemonstration& A,
              const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
@@ -474,14 +575,34 @@ void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstrat
   F->Supprimer(base->ModelesAffectations(), modelesAffectations, n.ModelesAffectations, ACommandes);
   F->Supprimer(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
   F->Supprimer(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
+  F->Supprimer(base->RelationsFamilles(), ABase.RelationsFamilles, n.RelationsFamilles, ACommandes);
+  F->Supprimer(base->IdSourcesIdentifiants(), ABase.IdentifiantsExternes, n.IdentifiantsExternes, ACommandes);
+  F->Supprimer(base->SourcesConnexionConnues(), ABase.SourcesConnexion, n.SourcesConnexion, ACommandes);
+  F->Supprimer(base->SousFamilles(), ABase.SousFamilles, n.SousFamilles, ACommandes);
+  F->Supprimer(base->Familles(), ABase.Familles, n.Familles, ACommandes);
   F->Supprimer(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
   F->Supprimer(base->Groupes(), ABase.Groupes, n.Groupes, ACommandes);
   F->Supprimer(base->ServeursSecondaires(), ABase.Publications, n.Publications, ACommandes);
   F->Supprimer(base->ServeursDonnees(), ABase.ServeursDonnees, n.ServeursDonnees, ACommandes);
   F->Appliquer<TypeServeurDonnees>(base->ServeursDonnees(), ABase.ServeursDonnees, n.ServeursDonnees, ACommandes);
   F->Appliquer<TypeServeurSecondaire>(base->ServeursSecondaires(), ABase.Publications, n.Publications, ACommandes);
+  F->Appliquer<TypePaysBU>(base->Pays(), ABase.Pays, n.Pays, ACommandes);
+  F->Appliquer<TypeRegionBU>(base->Regions(), ABase.Regions, n.Regions, ACommandes);
+  F->Appliquer<TypeVilleBU>(base->Villes(), ABase.Villes, n.Villes, ACommandes);
   F->Appliquer<TypeGroupeUtilisateurs>(base->Groupes(), ABase.Groupes, n.Groupes, ACommandes);
   F->Appliquer<TypeUtilisateur>(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
+  // Places no user points to any more go once the users moved away from them.
+  F->Supprimer(base->Villes(), ABase.Villes, n.Villes, ACommandes);
+  F->Supprimer(base->Regions(), ABase.Regions, n.Regions, ACommandes);
+  F->Supprimer(base->Pays(), ABase.Pays, n.Pays, ACommandes);
+  F->Appliquer<TypeFamilleBU>(base->Familles(), ABase.Familles, n.Familles, ACommandes);
+  F->Appliquer<TypeSousFamilleBU>(base->SousFamilles(), ABase.SousFamilles, n.SousFamilles, ACommandes);
+  F->Appliquer<TypeRelationFamilleBU>(base->RelationsFamilles(), ABase.RelationsFamilles, n.RelationsFamilles,
+                                      ACommandes);
+  F->Appliquer<TypeIdSourceIdentifiant>(base->IdSourcesIdentifiants(), ABase.IdentifiantsExternes,
+                                        n.IdentifiantsExternes, ACommandes);
+  F->Appliquer<TypeSourceConnexionConnue>(base->SourcesConnexionConnues(), ABase.SourcesConnexion, n.SourcesConnexion,
+                                          ACommandes);
   F->Appliquer<TypeAffectationUtilisateur>(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
   F->Appliquer<TypeModeleServeurDonnees>(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
   F->Appliquer<TypeModeleAffectationUtilisateur>(base->ModelesAffectations(), modelesAffectations,
@@ -492,6 +613,13 @@ void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstrat
   // that reads it numbers the articles as the copies the commands brought along.
   if (!F->Commandes.empty() && F->Ecrit) F->NetBase()->GetFichierNetBase()->EcrireCommandes(F->Commandes);
   F->Commandes.clear();
+}
+
+String TBaseServieDemonstration::Dechiffrer(const TypeChaineChiffree& AValeur) {
+  return F->Base()->DechiffrerChaine(AValeur);
+}
+String TBaseServieDemonstration::Dechiffrer(const TypeChaineChiffreeSensible& AValeur) {
+  return F->Base()->DechiffrerChaineSensible(AValeur);
 }
 
 TBytes TBaseServieDemonstration::Flux() {

@@ -13,6 +13,7 @@
 
 #include "communication/remote/ProxyServiceInvocable.h"
 #include "communication/security/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
+#include "communication/security/Type_ChaineChiffree.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
 
 // The key of this run's secret blocks (drawn once per process).
@@ -36,6 +37,14 @@ struct TypeNumerotationBaseDemonstration {
   std::vector<std::pair<uint32_t, uint32_t>> Affectations;
   std::vector<std::pair<uint32_t, uint32_t>> Modeles;
   std::vector<std::pair<uint32_t, uint32_t>> ModelesAffectations;
+  std::vector<std::pair<uint32_t, uint32_t>> Familles;
+  std::vector<std::pair<uint32_t, uint32_t>> SousFamilles;
+  std::vector<std::pair<uint32_t, uint32_t>> RelationsFamilles;
+  std::vector<std::pair<uint32_t, uint32_t>> Pays;
+  std::vector<std::pair<uint32_t, uint32_t>> Regions;
+  std::vector<std::pair<uint32_t, uint32_t>> Villes;
+  std::vector<std::pair<uint32_t, uint32_t>> IdentifiantsExternes;
+  std::vector<std::pair<uint32_t, uint32_t>> SourcesConnexion;
 };
 
 // The product's base of the records, kept for the server's run: the stream
@@ -60,6 +69,10 @@ class TBaseServieDemonstration {
   // A record left as it was sends nothing.
   void Synchroniser(const TypeBaseUtilisateursDemonstration& ABase, TypeNumerotationBaseDemonstration& ANumeros,
                     TBytes& ACommandes);
+  // The clear text of a value a console enciphered under the secret of this
+  // base's stream (addresses, e-mail); raises the cipher's message otherwise.
+  String Dechiffrer(const TypeChaineChiffree& AValeur);
+  String Dechiffrer(const TypeChaineChiffreeSensible& AValeur);
 
  private:
   struct TImpl;

@@ -20,7 +20,24 @@
 #include "userbase/services/I_ServiceServeurSecondaire.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/sessions/Qui.h"
+#include "userbase/secrets/Type_SecretAuthentification.h"
+#include "userbase/services/I_ServiceFamilleBU.h"
+#include "userbase/services/I_ServiceIdSourceIdentifiant.h"
+#include "userbase/services/I_ServicePaysBU.h"
+#include "userbase/services/I_ServiceRegionBU.h"
+#include "userbase/services/I_ServiceRelationFamilleBU.h"
+#include "userbase/services/I_ServiceSousFamilleBU.h"
+#include "userbase/services/I_ServiceVilleBU.h"
+#include "userbase/tables/ComparateurLoginIndex.h"
+#include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 
+NV_RESOURCESTRING(SSuperAdministrateurExistantDemonstration, u"La base utilisateurs a déjà son superadministrateur.");
+NV_RESOURCESTRING(SDefinitionMotDePasseIllisible, u"Cette définition de mot de passe n'est pas lisible.");
+NV_RESOURCESTRING(SIdentifiantExterneDejaUtilise, u"Cet identifiant est déjà utilisé par un autre utilisateur.");
+NV_RESOURCESTRING(SArticleReferenceDemonstration, u"Tentative de suppression d'un article référencé");
+NV_RESOURCESTRING(SCodePINIncorrect, u"Le code PIN ne doit contenir que des chiffres.");
+NV_RESOURCESTRING(SSourceConnexionInconnue, u"Cette source de connexion n'est pas connue pour cet utilisateur.");
+NV_RESOURCESTRING(SNomVideDemonstration, u"Le nom ne peut pas être vide.");
 NV_RESOURCESTRING(SOperationNonProposeeDemonstration, u"Cette modification n'est pas proposée par le serveur de démonstration.");
 NV_RESOURCESTRING(SSeulSuperAdministrateurCodePIN, u"Seul un superadministrateur peut réinitialiser un code PIN");
 NV_RESOURCESTRING(SPasDeCodePINDemonstration,
@@ -173,6 +190,51 @@ struct TServicesBaseDemonstration::TEtat {
     if (autre && autre->Numero != ASauf) throw Exception(LoadResString(SLoginDejaExistant));
   }
 
+  // The record of that base number in one of the tables.
+  template <class T>
+  T& Article(std::vector<T>& ATable, TNumeros& ANumeros, uint32_t ANumeroBase) {
+    const uint32_t numero = VersModele(ANumeros, ANumeroBase);
+    for (T& a : ATable)
+      if (numero != 0 && a.Numero == numero) return a;
+    Inexistant(ANumeroBase);
+  }
+  // A value the console enciphered under the secret of the base it read.
+  template <class T>
+  String Dechiffrer(const T& AValeur) {
+    FluxCourant();
+    return Trim(Servie->Dechiffrer(AValeur));
+  }
+  // The user's identifier for that source; an empty one takes it away. An
+  // identifier of a source (without case and accents, as the base's index
+  // compares) belongs to one user only.
+  void ModifierIdentifiantExterne(uint32_t ANumeroBase, TypeSrcIdentifiant ASource, const String& AIdentifiant,
+                                  bool AChanger = true) {
+    const uint32_t utilisateur = UtilisateurModifiable(ANumeroBase).Numero;
+    const String identifiant = Trim(AIdentifiant);
+    const auto source = static_cast<uint8_t>(ASource);
+    if (!identifiant.empty()) {
+      const TypeLoginChiffre cle = TypeLoginChiffre::Create(identifiant);
+      RefPtr<TComparateurLoginIndex> comparateur = New<TComparateurLoginIndex>();
+      for (const TypeIdentifiantExterneBaseDemonstration& i : Base.IdentifiantsExternes) {
+        const TypeLoginChiffre autre = TypeLoginChiffre::Create(i.Identifiant);
+        if (i.Source == source && i.Utilisateur != utilisateur && comparateur->Comparer(&cle, &autre) == 0)
+          throw Exception(LoadResString(SIdentifiantExterneDejaUtilise));
+      }
+    }
+    auto it = std::find_if(Base.IdentifiantsExternes.begin(), Base.IdentifiantsExternes.end(),
+                           [&](const TypeIdentifiantExterneBaseDemonstration& i) {
+                             return i.Utilisateur == utilisateur && i.Source == source;
+                           });
+    if (identifiant.empty()) {
+      if (it != Base.IdentifiantsExternes.end()) Base.IdentifiantsExternes.erase(it);
+    } else if (it != Base.IdentifiantsExternes.end()) {
+      it->Identifiant = identifiant;
+    } else {
+      Base.IdentifiantsExternes.push_back({Base.NouveauNumeroIdentifiantExterne(), utilisateur, source, identifiant});
+    }
+    if (AChanger) Changer(u"Identifiant externe modifié : " + Base.Utilisateur(utilisateur)->Login);
+  }
+
   // ---- after a change
 
   void Changer(const String& AOperation) {
@@ -203,6 +265,20 @@ struct TServicesBaseDemonstration::TEtat {
       // The copies cannot be brought along: the next reading makes the base again.
       std::fprintf(stderr, "%s\n", e.what());
       Servie.reset();
+      FluxAJour = false;
+      try {
+        FluxCourant();
+      } catch (const std::exception&) {
+        // Records the product's base refuses are not kept: back to the base last written, the change refused.
+        if (Stockage) {
+          String avertissement;
+          Base = Stockage->Charger(Base, avertissement);
+          Servie.reset();
+          FluxAJour = false;
+          FluxCourant();
+        }
+        throw Exception(FromUtf8(e.what()));
+      }
       return;
     }
     if (commandes.empty()) return;
@@ -268,6 +344,12 @@ struct TServicesBaseDemonstration::TEtat {
     if (EstSuperAdministrateurDemonstration(*u) && !EstSuper(AActeur))
       return LoadResString(SSuppressionSuperAdministrateurRefusee);
     std::erase_if(Base.Affectations, [&](const TypeAffectationBaseDemonstration& a) { return a.Utilisateur == numero; });
+    std::erase_if(Base.RelationsFamilles,
+                  [&](const TypeRelationFamilleBaseDemonstration& r) { return r.Genre == 0 && r.Element == numero; });
+    std::erase_if(Base.IdentifiantsExternes,
+                  [&](const TypeIdentifiantExterneBaseDemonstration& i) { return i.Utilisateur == numero; });
+    std::erase_if(Base.SourcesConnexion,
+                  [&](const TypeSourceConnexionBaseDemonstration& c) { return c.Utilisateur == numero; });
     std::erase_if(Base.Utilisateurs, [&](const TypeUtilisateurBaseDemonstration& x) { return x.Numero == numero; });
     return {};
   }
@@ -296,6 +378,7 @@ namespace {
 using TEtatBase = TServicesBaseDemonstration::TEtat;
 
 [[noreturn]] void NonPropose() { throw Exception(LoadResString(SOperationNonProposeeDemonstration)); }
+
 
 class TServiceRecupBaseDemo : public TAvecInterfaces<TServiceInvocable, IServiceRecupBaseUtilisateurs> {
  public:
@@ -366,7 +449,7 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
                                        const TypeMotDePasseChiffre&) override {
     // The base of the demonstration always has its super administrator.
     F.VerifierSuper(F.Acteur());
-    NonPropose();
+    throw Exception(LoadResString(SSuperAdministrateurExistantDemonstration));
   }
   void ModifierCivilite(uint32_t ANumero, const String& ACivilite) override {
     F.UtilisateurModifiable(ANumero).Civilite = ACivilite;
@@ -408,6 +491,7 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
       TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(n, true);
       // Nobody is told it: an administrator gives it afterwards, or the user asks for a new one.
       AffecterMotDePasseDemonstration(u, FromUtf8(OctetsEnTexte(OctetsAleatoires(12))));
+      u.ChangementMotDePasseForce = false;
     });
   }
   RefPtr<IResultat> AffecterMotDePasseInitialTableau(const std::vector<uint32_t>& ANumeros,
@@ -417,9 +501,14 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
       TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(n, true);
       VerifierReglesMotDePasse(u, clair);
       AffecterMotDePasseDemonstration(u, clair);
+      u.ChangementMotDePasseForce = false;
     });
   }
-  void AffecterDefinitionMotDePasse(uint32_t, const TBytes&) override { Refuser(); }
+  void AffecterDefinitionMotDePasse(uint32_t ANumero, const TBytes&) override {
+    // No console sends one: whatever its form, it is not taken for a password.
+    F.UtilisateurModifiable(ANumero, true);
+    throw Exception(LoadResString(SDefinitionMotDePasseIllisible));
+  }
   void GererDesactivation(uint32_t ANumero, bool ADesactive) override {
     const uint32_t acteur = F.VerifierAdministrateur();
     TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
@@ -479,40 +568,97 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
       u.Fonctions = r;
     });
   }
-  void ModifierAdresse1(uint32_t, const TypeChaineChiffree&) override { Refuser(); }
-  void ModifierAdresse2(uint32_t, const TypeChaineChiffree&) override { Refuser(); }
-  void ModifierAdresse3(uint32_t, const TypeChaineChiffree&) override { Refuser(); }
-  void ModifierAdresse4(uint32_t, const TypeChaineChiffree&) override { Refuser(); }
-  RefPtr<IResultat> ModifierTableauCodePostal(const std::vector<uint32_t>&, const TypeChaineChiffree&,
+  void ModifierAdresse1(uint32_t ANumero, const TypeChaineChiffree& AAdresse) override { Adresse(ANumero, 0, AAdresse); }
+  void ModifierAdresse2(uint32_t ANumero, const TypeChaineChiffree& AAdresse) override { Adresse(ANumero, 1, AAdresse); }
+  void ModifierAdresse3(uint32_t ANumero, const TypeChaineChiffree& AAdresse) override { Adresse(ANumero, 2, AAdresse); }
+  void ModifierAdresse4(uint32_t ANumero, const TypeChaineChiffree& AAdresse) override { Adresse(ANumero, 3, AAdresse); }
+  RefPtr<IResultat> ModifierTableauCodePostal(const std::vector<uint32_t>& ANumeros, const TypeChaineChiffree& ACodePostal,
                                               TypeOptionOperationTableau) override {
-    Refuser();
+    F.VerifierAdministrateur();
+    const String clair = F.Dechiffrer(ACodePostal);
+    return F.Tableau(ANumeros, u"Code postal modifié", [&](uint32_t n) { F.UtilisateurModifiable(n).CodePostal = clair; });
   }
-  RefPtr<IResultat> ModifierTableauVille(const std::vector<uint32_t>&, uint32_t, TypeOptionOperationTableau) override {
-    Refuser();
+  RefPtr<IResultat> ModifierTableauVille(const std::vector<uint32_t>& ANumeros, uint32_t AVille,
+                                         TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    const uint32_t ville = AVille ? F.Article(F.Base.Villes, F.Numeros.Villes, AVille).Numero : 0;
+    return F.Tableau(ANumeros, u"Ville modifiée", [&](uint32_t n) { F.UtilisateurModifiable(n).Ville = ville; });
   }
-  RefPtr<IResultat> ModifierTableauRegion(const std::vector<uint32_t>&, uint32_t, TypeOptionOperationTableau) override {
-    Refuser();
+  RefPtr<IResultat> ModifierTableauRegion(const std::vector<uint32_t>& ANumeros, uint32_t ARegion,
+                                          TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    const uint32_t region = ARegion ? F.Article(F.Base.Regions, F.Numeros.Regions, ARegion).Numero : 0;
+    return F.Tableau(ANumeros, u"Région modifiée", [&](uint32_t n) { F.UtilisateurModifiable(n).Region = region; });
   }
-  RefPtr<IResultat> ModifierTableauPays(const std::vector<uint32_t>&, uint32_t, TypeOptionOperationTableau) override {
-    Refuser();
+  RefPtr<IResultat> ModifierTableauPays(const std::vector<uint32_t>& ANumeros, uint32_t APays,
+                                        TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    const uint32_t pays = APays ? F.Article(F.Base.Pays, F.Numeros.Pays, APays).Numero : 0;
+    return F.Tableau(ANumeros, u"Pays modifié", [&](uint32_t n) { F.UtilisateurModifiable(n).Pays = pays; });
   }
-  void ModifierEmail(uint32_t, const TypeChaineChiffreeSensible&) override { Refuser(); }
-  void ModifierIndicatifTelephonePortable(uint32_t, const String&) override { Refuser(); }
-  void ModifierNumeroTelephonePortable(uint32_t, const String&) override { Refuser(); }
-  void ModifierIndicatifTelephoneFixe(uint32_t, const String&) override { Refuser(); }
-  void ModifierNumeroTelephoneFixe(uint32_t, const String&) override { Refuser(); }
-  void ModifierIdentifiantLDAP(uint32_t, const String&) override { Refuser(); }
-  void ModifierIdentifiantCAS(uint32_t, const String&) override { Refuser(); }
-  void EffacerIdentifiantCASTableau(const std::vector<uint32_t>&) override { Refuser(); }
-  void ModifierIdentifiantADFS(uint32_t, const String&) override { Refuser(); }
-  void EffacerIdentifiantADFSTableau(const std::vector<uint32_t>&) override { Refuser(); }
-  void ModifierIdentifiantSAML(uint32_t, const String&) override { Refuser(); }
-  void EffacerIdentifiantSAMLTableau(const std::vector<uint32_t>&) override { Refuser(); }
-  void ForcerChangementMotPasse(uint32_t, uint32_t) override { Refuser(); }
-  RefPtr<IResultat> ForcerChangementMotPasseTableau(const std::vector<uint32_t>&, uint32_t) override { Refuser(); }
-  void GenererMotDePasseTelechargementCertificat(uint32_t, TypeMotDePasseChiffre&) override { Refuser(); }
-  void EffacerMotDePasseTelechargementCertificat(uint32_t) override { Refuser(); }
-  void ModifierAutorisationAccesConsoleHebergement(uint32_t, bool) override { Refuser(); }
+  void ModifierEmail(uint32_t ANumero, const TypeChaineChiffreeSensible& AEmail) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    u.Email = Trim(F.Dechiffrer(AEmail));
+    F.Changer(u"Adresse e-mail modifiée : " + u.Login);
+  }
+  void ModifierIndicatifTelephonePortable(uint32_t ANumero, const String& AIndicatif) override {
+    Telephone(ANumero, &TypeUtilisateurBaseDemonstration::IndicatifPortable, AIndicatif);
+  }
+  void ModifierNumeroTelephonePortable(uint32_t ANumero, const String& ANumeroTelephone) override {
+    Telephone(ANumero, &TypeUtilisateurBaseDemonstration::TelephonePortable, ANumeroTelephone);
+  }
+  void ModifierIndicatifTelephoneFixe(uint32_t ANumero, const String& AIndicatif) override {
+    Telephone(ANumero, &TypeUtilisateurBaseDemonstration::IndicatifFixe, AIndicatif);
+  }
+  void ModifierNumeroTelephoneFixe(uint32_t ANumero, const String& ANumeroTelephone) override {
+    Telephone(ANumero, &TypeUtilisateurBaseDemonstration::TelephoneFixe, ANumeroTelephone);
+  }
+  void ModifierIdentifiantLDAP(uint32_t ANumero, const String& AIdentifiant) override {
+    F.ModifierIdentifiantExterne(ANumero, SI_LDap, AIdentifiant);
+  }
+  void ModifierIdentifiantCAS(uint32_t ANumero, const String& AIdentifiant) override {
+    F.ModifierIdentifiantExterne(ANumero, SI_Cas, AIdentifiant);
+  }
+  void EffacerIdentifiantCASTableau(const std::vector<uint32_t>& ANumeros) override { Effacer(ANumeros, SI_Cas); }
+  void ModifierIdentifiantADFS(uint32_t ANumero, const String& AIdentifiant) override {
+    F.ModifierIdentifiantExterne(ANumero, SI_WsFed, AIdentifiant);
+  }
+  void EffacerIdentifiantADFSTableau(const std::vector<uint32_t>& ANumeros) override { Effacer(ANumeros, SI_WsFed); }
+  void ModifierIdentifiantSAML(uint32_t ANumero, const String& AIdentifiant) override {
+    F.ModifierIdentifiantExterne(ANumero, SI_Saml, AIdentifiant);
+  }
+  void EffacerIdentifiantSAMLTableau(const std::vector<uint32_t>& ANumeros) override { Effacer(ANumeros, SI_Saml); }
+  void ForcerChangementMotPasse(uint32_t ANumero, uint32_t AServeur) override {
+    ForcerChangementMotPasseTableau({ANumero}, AServeur);
+  }
+  RefPtr<IResultat> ForcerChangementMotPasseTableau(const std::vector<uint32_t>& ANumeros, uint32_t) override {
+    return F.Tableau(ANumeros, u"Changement de mot de passe imposé", [&](uint32_t n) {
+      F.UtilisateurModifiable(n, true).ChangementMotDePasseForce = true;
+    });
+  }
+  void GenererMotDePasseTelechargementCertificat(uint32_t ANumero, TypeMotDePasseChiffre& AMotDePasse) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    // Given once to the administrator who asked; the base keeps its fingerprint only.
+    const String clair = FromUtf8(OctetsEnTexte(OctetsAleatoires(12)));
+    u.AleaCertificat = TypeSecretAuthentification::NouvelAlea();
+    u.EmpreinteCertificat =
+        TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(clair), u.AleaCertificat, false);
+    u.DateCertificat = static_cast<double>(MaintenantSecret());
+    AMotDePasse = TypeMotDePasseChiffre::Create(clair);
+    F.Changer(u"Mot de passe de téléchargement du certificat généré : " + u.Login);
+  }
+  void EffacerMotDePasseTelechargementCertificat(uint32_t ANumero) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    u.AleaCertificat = {};
+    u.EmpreinteCertificat = {};
+    u.DateCertificat = 0;
+    F.Changer(u"Mot de passe de téléchargement du certificat effacé : " + u.Login);
+  }
+  void ModifierAutorisationAccesConsoleHebergement(uint32_t ANumero, bool AAutoriser) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    u.AccesConsoleHebergement = AAutoriser;
+    F.Changer(u"Accès à la console d'hébergement modifié : " + u.Login);
+  }
   void Supprimer(uint32_t ANumero) override {
     const uint32_t acteur = F.VerifierAdministrateur();
     const String refus = F.SupprimerUtilisateur(acteur, ANumero);
@@ -533,16 +679,35 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
   }
 
  private:
-  // What the demonstration does not keep is refused after the rights, as
-  // the controller would refuse it first for want of rights.
-  [[noreturn]] void Refuser() {
+  void Adresse(uint32_t ANumero, int ALigne, const TypeChaineChiffree& AAdresse) {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    u.Adresses[ALigne] = F.Dechiffrer(AAdresse);
+    F.Changer(u"Adresse modifiée : " + u.Login);
+  }
+  // As the base keeps a number: its digits only, the last 12.
+  void Telephone(uint32_t ANumero, String TypeUtilisateurBaseDemonstration::*AChamp, const String& ATexte) {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    String chiffres;
+    for (char16_t c : ATexte)
+      if (c >= u'0' && c <= u'9') chiffres += c;
+    if (chiffres.size() > 12) chiffres.erase(0, chiffres.size() - 12);
+    u.*AChamp = chiffres;
+    F.Changer(u"Téléphone modifié : " + u.Login);
+  }
+  void Effacer(const std::vector<uint32_t>& ANumeros, TypeSrcIdentifiant ASource) {
     F.VerifierAdministrateur();
-    NonPropose();
+    F.Tableau(ANumeros, u"Identifiants externes effacés", [&](uint32_t n) {
+      const uint32_t utilisateur = F.UtilisateurModifiable(n).Numero;
+      std::erase_if(F.Base.IdentifiantsExternes, [&](const TypeIdentifiantExterneBaseDemonstration& i) {
+        return i.Utilisateur == utilisateur && i.Source == static_cast<uint8_t>(ASource);
+      });
+    });
   }
   void MotDePasse(uint32_t ANumero, const TypeMotDePasseChiffre& AMotDePasse) {
     TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero, true);
     VerifierReglesMotDePasse(u, AMotDePasse.GetValeur());
     AffecterMotDePasseDemonstration(u, AMotDePasse.GetValeur());
+    u.ChangementMotDePasseForce = false;
     F.Changer(u"Mot de passe modifié : " + u.Login);
   }
   // A console checks a new password before sending it; one that did not
@@ -580,13 +745,18 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
 class TServiceGroupeDemo : public TAvecInterfaces<TServiceInvocable, IServiceGroupeUtilisateurs> {
  public:
   TServiceGroupeDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat) : TAvecInterfaces(AListe), F(AEtat) {}
-  void Creer(TypeGenreAutorisation AAutorisation, const String& ANom, const TypeConnexionAutoriseeGenreClientMetier&,
-             const TypeDroitsGenreClientMetier&, uint32_t& ANumeroCree) override {
+  void Creer(TypeGenreAutorisation AAutorisation, const String& ANom,
+             const TypeConnexionAutoriseeGenreClientMetier& AConnexion, const TypeDroitsGenreClientMetier& ADroits,
+             uint32_t& ANumeroCree) override {
     const uint32_t acteur = F.VerifierAdministrateur();
     // A profile of kind Administration gives every right: a super administrator's decision.
     if (AAutorisation == GA_Admin) F.VerifierSuper(acteur);
     VerifierNom(ANom, 0);
-    F.Base.Groupes.push_back({F.Base.NouveauNumeroGroupe(), ANom, AAutorisation});
+    TypeGroupeBaseDemonstration g{F.Base.NouveauNumeroGroupe(), ANom, AAutorisation};
+    DetaillerDroits(g);
+    g.ConnexionAutorisee = AConnexion;
+    g.Droits = ADroits;
+    F.Base.Groupes.push_back(std::move(g));
     ANumeroCree = TEtatBase::VersBase(F.Numeros.Groupes, F.Base.Groupes.back().Numero);
     F.Changer(u"Profil créé : " + ANom);
   }
@@ -623,12 +793,22 @@ class TServiceGroupeDemo : public TAvecInterfaces<TServiceInvocable, IServiceGro
     g.Nom = ANom;
     F.Changer(u"Profil renommé : " + ancien + u" → " + ANom);
   }
-  void ModifierDroits(uint32_t ANumero, TypeGenreClientMetier, const TBytes&) override { Droits(ANumero); }
-  void ModifierDroitsTousGenresClientMetier(uint32_t ANumero, const TypeDroitsGenreClientMetier&) override {
-    Droits(ANumero);
+  void ModifierDroits(uint32_t ANumero, TypeGenreClientMetier AGenre, const TBytes& ADroits) override {
+    Droits(ANumero, [&](TypeGroupeBaseDemonstration& g) { g.Droits[AGenre] = ADroits; });
   }
-  void ModifierConnexionAutorisee(uint32_t ANumero, TypeGenreClientMetier, bool) override { Droits(ANumero); }
-  void ModifierOptionsDeconnexionAutomatique(uint32_t ANumero, bool, int32_t) override { Droits(ANumero); }
+  void ModifierDroitsTousGenresClientMetier(uint32_t ANumero, const TypeDroitsGenreClientMetier& ADroits) override {
+    Droits(ANumero, [&](TypeGroupeBaseDemonstration& g) { g.Droits = ADroits; });
+  }
+  void ModifierConnexionAutorisee(uint32_t ANumero, TypeGenreClientMetier AGenre, bool AAutorise) override {
+    Droits(ANumero, [&](TypeGroupeBaseDemonstration& g) { g.ConnexionAutorisee[AGenre] = AAutorise; });
+  }
+  void ModifierOptionsDeconnexionAutomatique(uint32_t ANumero, bool AActive, int32_t ADelai) override {
+    if (ADelai < 0) throw Exception(u"Délai de déconnexion incorrect.");
+    Droits(ANumero, [&](TypeGroupeBaseDemonstration& g) {
+      g.DeconnexionAuto = AActive;
+      g.DelaiDeconnexion = static_cast<uint32_t>(ADelai);
+    });
+  }
   void Supprimer(uint32_t ANumero) override {
     TypeGroupeBaseDemonstration& g = Modifiable(ANumero);
     const uint32_t numero = g.Numero;
@@ -653,10 +833,20 @@ class TServiceGroupeDemo : public TAvecInterfaces<TServiceInvocable, IServiceGro
     if (g.Autorisation == GA_Admin) F.VerifierSuper(acteur);
     return g;
   }
-  // The rights themselves live in the consoles' copies: the server checks who
-  // changes them, and journals it.
-  void Droits(uint32_t ANumero) {
+  // A profile's rights are kept as set; until a first change they are the base's defaults.
+  static void DetaillerDroits(TypeGroupeBaseDemonstration& AGroupe) {
+    if (AGroupe.DroitsDetailles) return;
+    AGroupe.DroitsDetailles = true;
+    AGroupe.ConnexionAutorisee = {};
+    AGroupe.Droits = {};
+    AGroupe.DeconnexionAuto = false;
+    AGroupe.DelaiDeconnexion = kDelaiDeconnexionParDefaut;
+  }
+  template <class G>
+  void Droits(uint32_t ANumero, G AChanger) {
     TypeGroupeBaseDemonstration& g = Modifiable(ANumero);
+    DetaillerDroits(g);
+    AChanger(g);
     F.Changer(u"Droits du profil modifiés : " + g.Nom);
   }
   bool NomPris(const String& ANom, uint32_t ASauf) const {
@@ -669,6 +859,8 @@ class TServiceGroupeDemo : public TAvecInterfaces<TServiceInvocable, IServiceGro
   }
   void SupprimerGroupe(uint32_t ANumero) {
     std::erase_if(F.Base.Affectations, [&](const TypeAffectationBaseDemonstration& a) { return a.Groupe == ANumero; });
+    std::erase_if(F.Base.RelationsFamilles,
+                  [&](const TypeRelationFamilleBaseDemonstration& r) { return r.Genre == 1 && r.Element == ANumero; });
     std::erase_if(F.Base.Groupes, [&](const TypeGroupeBaseDemonstration& g) { return g.Numero == ANumero; });
   }
   TEtatBase& F;
@@ -1067,9 +1259,386 @@ class TServiceParametresMotsDePasseDemo
   TEtatBase& F;
 };
 
-// The PIN codes of the two-factor login: a new code for a user secured by a
-// PIN code, drawn by the server and given once to the super administrator
-// who asked (the demonstration keeps no code); the rest is not offered.
+// The families of the base and their sub-families ("rubriques"): names
+// unique (a sub-family's within its family), as the base's indexes want them.
+class TServiceFamilleDemo : public TAvecInterfaces<TServiceInvocable, IServiceFamilleBU> {
+ public:
+  TServiceFamilleDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat) : TAvecInterfaces(AListe), F(AEtat) {}
+  void Creer(const String& ANom, const TypeGenresFamillesBU& AGenres, uint32_t& ANumeroCree) override {
+    Recreer({ANom, NewGUID()}, {}, AGenres, ANumeroCree);
+  }
+  void Recreer(const TypeNomEtGUID& AFamille, const std::vector<TypeNomEtGUID>& ASousFamilles,
+               const TypeGenresFamillesBU& AGenres, uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    const String nom = VerifierNom(AFamille.Nom, 0);
+    const String guid = GUIDToString(AFamille.GUID);
+    auto guidPris = [&](const String& AGuid) {
+      return std::any_of(F.Base.Familles.begin(), F.Base.Familles.end(),
+                         [&](const TypeFamilleBaseDemonstration& f) { return SameText(f.Guid, AGuid); }) ||
+             std::any_of(F.Base.SousFamilles.begin(), F.Base.SousFamilles.end(),
+                         [&](const TypeSousFamilleBaseDemonstration& r) { return SameText(r.Guid, AGuid); });
+    };
+    if (guidPris(guid)) throw Exception(LoadResString(SIdentiteDejaExistante));
+    std::vector<TypeSousFamilleBaseDemonstration> rubriques;
+    uint32_t suivante = F.Base.NouveauNumeroSousFamille();
+    for (const TypeNomEtGUID& r : ASousFamilles) {
+      const String nomRubrique = Trim(r.Nom);
+      const String guidRubrique = GUIDToString(r.GUID);
+      if (nomRubrique.empty()) throw Exception(LoadResString(SNomVideDemonstration));
+      for (const TypeSousFamilleBaseDemonstration& autre : rubriques)
+        if (SameText(autre.Nom, nomRubrique) || SameText(autre.Guid, guidRubrique))
+          throw Exception(LoadResString(SIdentiteDejaExistante));
+      if (guidPris(guidRubrique) || SameText(guidRubrique, guid)) throw Exception(LoadResString(SIdentiteDejaExistante));
+      rubriques.push_back({suivante++, guidRubrique, nomRubrique, 0});
+    }
+    TypeFamilleBaseDemonstration f{F.Base.NouveauNumeroFamille(), guid, nom, OctetGenres(AGenres)};
+    for (TypeSousFamilleBaseDemonstration& r : rubriques) {
+      r.Famille = f.Numero;
+      F.Base.SousFamilles.push_back(std::move(r));
+    }
+    F.Base.Familles.push_back(std::move(f));
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.Familles, F.Base.Familles.back().Numero);
+    F.Changer(u"Famille créée : " + nom);
+  }
+  void ModifierNom(uint32_t ANumero, const String& ANom) override {
+    F.VerifierAdministrateur();
+    TypeFamilleBaseDemonstration& f = F.Article(F.Base.Familles, F.Numeros.Familles, ANumero);
+    const String nom = VerifierNom(ANom, f.Numero);
+    const String ancien = f.Nom;
+    f.Nom = nom;
+    F.Changer(u"Famille renommée : " + ancien + u" → " + nom);
+  }
+  RefPtr<IResultat> ModifierGenresTableau(const std::vector<uint32_t>& ANumeros, const TypeGenresFamillesBU& AGenres,
+                                          TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(ANumeros, u"Genres des familles modifiés", [&](uint32_t n) {
+      TypeFamilleBaseDemonstration& f = F.Article(F.Base.Familles, F.Numeros.Familles, n);
+      f.Genres = OctetGenres(AGenres);
+      // An element of a genre the family no longer classifies leaves it.
+      std::erase_if(F.Base.RelationsFamilles, [&](const TypeRelationFamilleBaseDemonstration& r) {
+        const TypeSousFamilleBaseDemonstration* rubrique = F.Base.SousFamille(r.SousFamille);
+        return rubrique && rubrique->Famille == f.Numero && !(f.Genres & (1u << r.Genre));
+      });
+    });
+  }
+  void Supprimer(uint32_t ANumero) override {
+    F.VerifierAdministrateur();
+    SupprimerFamille(F.Article(F.Base.Familles, F.Numeros.Familles, ANumero).Numero);
+    F.Changer(u"Famille supprimée");
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(ANumeros, u"Familles supprimées", [&](uint32_t n) {
+      SupprimerFamille(F.Article(F.Base.Familles, F.Numeros.Familles, n).Numero);
+    });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServiceFamilleBU>()));
+  }
+
+ private:
+  static uint8_t OctetGenres(const TypeGenresFamillesBU& AGenres) {
+    return static_cast<uint8_t>((AGenres.Contains(GFBU_Utilisateur) ? 1 : 0) |
+                                (AGenres.Contains(GFBU_GroupeUtilisateurs) ? 2 : 0));
+  }
+  String VerifierNom(const String& ANom, uint32_t ASauf) {
+    const String nom = Trim(ANom);
+    if (nom.empty()) throw Exception(LoadResString(SNomVideDemonstration));
+    for (const TypeFamilleBaseDemonstration& f : F.Base.Familles)
+      if (f.Numero != ASauf && SameText(f.Nom, nom)) throw Exception(LoadResString(SIdentiteDejaExistante));
+    return nom;
+  }
+  // Its sub-families and the references to them go with it.
+  void SupprimerFamille(uint32_t ANumero) {
+    std::erase_if(F.Base.RelationsFamilles, [&](const TypeRelationFamilleBaseDemonstration& r) {
+      const TypeSousFamilleBaseDemonstration* rubrique = F.Base.SousFamille(r.SousFamille);
+      return rubrique && rubrique->Famille == ANumero;
+    });
+    std::erase_if(F.Base.SousFamilles, [&](const TypeSousFamilleBaseDemonstration& r) { return r.Famille == ANumero; });
+    std::erase_if(F.Base.Familles, [&](const TypeFamilleBaseDemonstration& f) { return f.Numero == ANumero; });
+  }
+  TEtatBase& F;
+};
+
+class TServiceSousFamilleDemo : public TAvecInterfaces<TServiceInvocable, IServiceSousFamilleBU> {
+ public:
+  TServiceSousFamilleDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
+      : TAvecInterfaces(AListe), F(AEtat) {}
+  void Creer(const String& ANom, uint32_t AFamille, uint32_t& ANumeroCree) override {
+    Recreer(ANom, NewGUID(), AFamille, ANumeroCree);
+  }
+  void Recreer(const String& ANom, const GUID& AGuid, uint32_t AFamille, uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    const uint32_t famille = F.Article(F.Base.Familles, F.Numeros.Familles, AFamille).Numero;
+    const String nom = VerifierNom(ANom, famille, 0);
+    const String guid = GUIDToString(AGuid);
+    for (const TypeSousFamilleBaseDemonstration& r : F.Base.SousFamilles)
+      if (SameText(r.Guid, guid)) throw Exception(LoadResString(SIdentiteDejaExistante));
+    F.Base.SousFamilles.push_back({F.Base.NouveauNumeroSousFamille(), guid, nom, famille});
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.SousFamilles, F.Base.SousFamilles.back().Numero);
+    F.Changer(u"Rubrique créée : " + nom);
+  }
+  void ModifierNom(uint32_t ANumero, const String& ANom) override {
+    F.VerifierAdministrateur();
+    TypeSousFamilleBaseDemonstration& r = F.Article(F.Base.SousFamilles, F.Numeros.SousFamilles, ANumero);
+    const String nom = VerifierNom(ANom, r.Famille, r.Numero);
+    const String ancien = r.Nom;
+    r.Nom = nom;
+    F.Changer(u"Rubrique renommée : " + ancien + u" → " + nom);
+  }
+  void Supprimer(uint32_t ANumero) override {
+    F.VerifierAdministrateur();
+    SupprimerRubrique(ANumero);
+    F.Changer(u"Rubrique supprimée");
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(ANumeros, u"Rubriques supprimées", [&](uint32_t n) { SupprimerRubrique(n); });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServiceSousFamilleBU>()));
+  }
+
+ private:
+  String VerifierNom(const String& ANom, uint32_t AFamille, uint32_t ASauf) {
+    const String nom = Trim(ANom);
+    if (nom.empty()) throw Exception(LoadResString(SNomVideDemonstration));
+    for (const TypeSousFamilleBaseDemonstration& r : F.Base.SousFamilles)
+      if (r.Numero != ASauf && r.Famille == AFamille && SameText(r.Nom, nom))
+        throw Exception(LoadResString(SIdentiteDejaExistante));
+    return nom;
+  }
+  // A sub-family an element is attached to is referenced: it stays.
+  void SupprimerRubrique(uint32_t ANumeroBase) {
+    const uint32_t numero = F.Article(F.Base.SousFamilles, F.Numeros.SousFamilles, ANumeroBase).Numero;
+    for (const TypeRelationFamilleBaseDemonstration& r : F.Base.RelationsFamilles)
+      if (r.SousFamille == numero) throw Exception(LoadResString(SArticleReferenceDemonstration));
+    std::erase_if(F.Base.SousFamilles, [&](const TypeSousFamilleBaseDemonstration& r) { return r.Numero == numero; });
+  }
+  TEtatBase& F;
+};
+
+// A user or a usage profile attached to a sub-family (the family being the sub-family's).
+class TServiceRelationFamilleDemo : public TAvecInterfaces<TServiceInvocable, IServiceRelationFamilleBU> {
+ public:
+  TServiceRelationFamilleDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
+      : TAvecInterfaces(AListe), F(AEtat) {}
+  void Creer(TypeGenreFamilleBU AGenre, uint32_t AElement, uint32_t ASousFamille, uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    const uint8_t genre = AGenre == GFBU_Utilisateur ? 0 : 1;
+    const uint32_t element = genre == 0 ? F.Utilisateur(AElement).Numero : F.Groupe(AElement).Numero;
+    const TypeSousFamilleBaseDemonstration& rubrique =
+        F.Article(F.Base.SousFamilles, F.Numeros.SousFamilles, ASousFamille);
+    for (const TypeRelationFamilleBaseDemonstration& r : F.Base.RelationsFamilles)
+      if (r.Genre == genre && r.Element == element && r.SousFamille == rubrique.Numero)
+        throw Exception(LoadResString(SIdentiteDejaExistante));
+    F.Base.RelationsFamilles.push_back({F.Base.NouveauNumeroRelationFamille(), genre, element, rubrique.Numero});
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.RelationsFamilles, F.Base.RelationsFamilles.back().Numero);
+    F.Changer(u"Élément rattaché à la rubrique : " + rubrique.Nom);
+  }
+  void Supprimer(uint32_t ANumero) override {
+    F.VerifierAdministrateur();
+    SupprimerRelation(ANumero);
+    F.Changer(u"Élément détaché d'une rubrique");
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(ANumeros, u"Éléments détachés de rubriques", [&](uint32_t n) { SupprimerRelation(n); });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServiceRelationFamilleBU>()));
+  }
+
+ private:
+  void SupprimerRelation(uint32_t ANumeroBase) {
+    const uint32_t numero = F.Article(F.Base.RelationsFamilles, F.Numeros.RelationsFamilles, ANumeroBase).Numero;
+    std::erase_if(F.Base.RelationsFamilles,
+                  [&](const TypeRelationFamilleBaseDemonstration& r) { return r.Numero == numero; });
+  }
+  TEtatBase& F;
+};
+
+// The places of the users' postal addresses: unique names (and a country's
+// nationality); a place a user points to cannot be deleted.
+template <class T>
+String NomLieuUnique(const std::vector<T>& ALieux, const String& ANom, uint32_t ASauf) {
+  const String nom = Trim(ANom);
+  if (nom.empty()) throw Exception(LoadResString(SNomVideDemonstration));
+  for (const T& l : ALieux)
+    if (l.Numero != ASauf && SameText(l.Nom, nom)) throw Exception(LoadResString(SIdentiteDejaExistante));
+  return nom;
+}
+
+template <class T>
+void SupprimerLieu(TEtatBase& F, std::vector<T>& ALieux, TNumeros& ANumeros, uint32_t ANumeroBase,
+                   uint32_t TypeUtilisateurBaseDemonstration::*AChamp) {
+  const uint32_t numero = F.Article(ALieux, ANumeros, ANumeroBase).Numero;
+  for (const TypeUtilisateurBaseDemonstration& u : F.Base.Utilisateurs)
+    if (u.*AChamp == numero) throw Exception(LoadResString(SArticleReferenceDemonstration));
+  std::erase_if(ALieux, [&](const T& l) { return l.Numero == numero; });
+}
+
+class TServicePaysDemo : public TAvecInterfaces<TServiceInvocable, IServicePaysBU> {
+ public:
+  TServicePaysDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat) : TAvecInterfaces(AListe), F(AEtat) {}
+  void Creer(const String& ANom, const String& ANationalite, const String& ACode, uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    const String nom = NomLieuUnique(F.Base.Pays, ANom, 0);
+    const String nationalite = Nationalite(ANationalite, 0);
+    F.Base.Pays.push_back({F.Base.NouveauNumeroPays(), nom, nationalite, Trim(ACode)});
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.Pays, F.Base.Pays.back().Numero);
+    F.Changer(u"Pays créé : " + nom);
+  }
+  void ModifierNom(uint32_t ANumero, const String& ANom) override {
+    F.VerifierAdministrateur();
+    TypePaysBaseDemonstration& p = F.Article(F.Base.Pays, F.Numeros.Pays, ANumero);
+    p.Nom = NomLieuUnique(F.Base.Pays, ANom, p.Numero);
+    F.Changer(u"Pays renommé : " + p.Nom);
+  }
+  void ModifierNationalite(uint32_t ANumero, const String& ANationalite) override {
+    F.VerifierAdministrateur();
+    TypePaysBaseDemonstration& p = F.Article(F.Base.Pays, F.Numeros.Pays, ANumero);
+    p.Nationalite = Nationalite(ANationalite, p.Numero);
+    F.Changer(u"Nationalité du pays modifiée : " + p.Nom);
+  }
+  void ModifierCode(uint32_t ANumero, const String& ACode) override {
+    F.VerifierAdministrateur();
+    TypePaysBaseDemonstration& p = F.Article(F.Base.Pays, F.Numeros.Pays, ANumero);
+    p.Code = Trim(ACode);
+    F.Changer(u"Code du pays modifié : " + p.Nom);
+  }
+  void Supprimer(uint32_t ANumero) override {
+    F.VerifierAdministrateur();
+    SupprimerLieu(F, F.Base.Pays, F.Numeros.Pays, ANumero, &TypeUtilisateurBaseDemonstration::Pays);
+    F.Changer(u"Pays supprimé");
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(ANumeros, u"Pays supprimés", [&](uint32_t n) {
+      SupprimerLieu(F, F.Base.Pays, F.Numeros.Pays, n, &TypeUtilisateurBaseDemonstration::Pays);
+    });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServicePaysBU>()));
+  }
+
+ private:
+  // The base's index on nationalities is unique: an empty one too.
+  String Nationalite(const String& ANationalite, uint32_t ASauf) {
+    const String nationalite = Trim(ANationalite);
+    for (const TypePaysBaseDemonstration& p : F.Base.Pays)
+      if (p.Numero != ASauf && SameText(p.Nationalite, nationalite))
+        throw Exception(LoadResString(SIdentiteDejaExistante));
+    return nationalite;
+  }
+  TEtatBase& F;
+};
+
+// Regions and towns: the same service on two tables.
+template <class I>
+class TServiceLieuDemo : public TAvecInterfaces<TServiceInvocable, I> {
+ public:
+  TServiceLieuDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat, std::vector<TypeLieuBaseDemonstration>& ALieux,
+                   TNumeros& ANumeros, uint32_t TypeUtilisateurBaseDemonstration::*AChamp, String AGenre)
+      : TAvecInterfaces<TServiceInvocable, I>(AListe), F(AEtat), FLieux(ALieux), FNumeros(ANumeros), FChamp(AChamp),
+        FGenre(std::move(AGenre)) {}
+  void Creer(const String& ANom, uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    const String nom = NomLieuUnique(FLieux, ANom, 0);
+    FLieux.push_back({FLieux.empty() ? 1 : FLieux.back().Numero + 1, nom});
+    ANumeroCree = TEtatBase::VersBase(FNumeros, FLieux.back().Numero);
+    F.Changer(FGenre + u" créée : " + nom);
+  }
+  void ModifierNom(uint32_t ANumero, const String& ANom) override {
+    F.VerifierAdministrateur();
+    TypeLieuBaseDemonstration& l = F.Article(FLieux, FNumeros, ANumero);
+    l.Nom = NomLieuUnique(FLieux, ANom, l.Numero);
+    F.Changer(FGenre + u" renommée : " + l.Nom);
+  }
+  void Supprimer(uint32_t ANumero) override {
+    F.VerifierAdministrateur();
+    SupprimerLieu(F, FLieux, FNumeros, ANumero, FChamp);
+    F.Changer(FGenre + u" supprimée");
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(ANumeros, FGenre + u"s supprimées", [&](uint32_t n) { SupprimerLieu(F, FLieux, FNumeros, n, FChamp); });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    this->AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<I>()));
+  }
+
+ private:
+  TEtatBase& F;
+  std::vector<TypeLieuBaseDemonstration>& FLieux;
+  TNumeros& FNumeros;
+  uint32_t TypeUtilisateurBaseDemonstration::*FChamp;
+  String FGenre;
+};
+
+// The users' identifiers of the external identity sources (the console's
+// "Identifiant Saml" and "Ident. WsFed" cells).
+class TServiceIdSourceIdentifiantDemo : public TAvecInterfaces<TServiceInvocable, IServiceIdSourceIdentifiant> {
+ public:
+  TServiceIdSourceIdentifiantDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
+      : TAvecInterfaces(AListe), F(AEtat) {}
+  void Creer(uint32_t AUtilisateur, TypeSrcIdentifiant ASource, const TypeLoginChiffre& AIdentifiant,
+             uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    const uint32_t utilisateur = F.Utilisateur(AUtilisateur).Numero;
+    for (const TypeIdentifiantExterneBaseDemonstration& i : F.Base.IdentifiantsExternes)
+      if (i.Utilisateur == utilisateur && i.Source == static_cast<uint8_t>(ASource))
+        throw Exception(LoadResString(SIdentiteDejaExistante));
+    if (Trim(AIdentifiant.GetValeur()).empty()) throw Exception(LoadResString(SNomVideDemonstration));
+    F.ModifierIdentifiantExterne(AUtilisateur, ASource, AIdentifiant.GetValeur());
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.IdentifiantsExternes, F.Base.IdentifiantsExternes.back().Numero);
+  }
+  void Modifier(uint32_t AUtilisateur, TypeSrcIdentifiant ASource, const TypeLoginChiffre& AIdentifiant) override {
+    F.VerifierAdministrateur();
+    F.ModifierIdentifiantExterne(AUtilisateur, ASource, AIdentifiant.GetValeur());
+  }
+  void Supprimer(uint32_t ANumero) override {
+    F.VerifierAdministrateur();
+    const TypeIdentifiantExterneBaseDemonstration& i =
+        F.Article(F.Base.IdentifiantsExternes, F.Numeros.IdentifiantsExternes, ANumero);
+    F.UtilisateurModifiable(TEtatBase::VersBase(F.Numeros.Utilisateurs, i.Utilisateur));
+    const uint32_t numero = i.Numero;
+    std::erase_if(F.Base.IdentifiantsExternes,
+                  [&](const TypeIdentifiantExterneBaseDemonstration& x) { return x.Numero == numero; });
+    F.Changer(u"Identifiant externe supprimé");
+  }
+  RefPtr<IResultat> SupprimerIDSourceIdentifiantDesUtilisateurs(const std::vector<uint32_t>& AUtilisateurs,
+                                                                 TypeSrcIdentifiant ASource,
+                                                                 TypeOptionOperationTableau) override {
+    F.VerifierAdministrateur();
+    return F.Tableau(AUtilisateurs, u"Identifiants externes effacés", [&](uint32_t n) {
+      F.ModifierIdentifiantExterne(n, ASource, u"", false);
+    });
+  }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceDemonstration<IServiceIdSourceIdentifiant>()));
+  }
+
+ private:
+  TEtatBase& F;
+};
+
+// The two-factor login: a new code for a user secured by a PIN code, drawn
+// by the server and given once to the super administrator who asked (the
+// demonstration keeps no code it draws); a user's mode, a PIN code given (its
+// fingerprint) and the connection sources a user is known from, kept.
 class TServiceDoubleAuthentificationDemo
     : public TAvecInterfaces<TServiceInvocable, IServiceGestionDoubleAuthentification> {
  public:
@@ -1084,21 +1653,79 @@ class TServiceDoubleAuthentificationDemo
     for (uint8_t o : OctetsAleatoires(6)) ANouveauCodePIN += static_cast<char16_t>(u'0' + o % 10);
     F.Serveur.Consigner(u"Code PIN réinitialisé : " + u.Login);
   }
-  void ModifierMode(uint32_t, TypeModeGestionDoubleAuthentification) override { Refuser(); }
-  void AffecterCodePIN(uint32_t, const TypeChaineChiffreeSensible&) override { Refuser(); }
-  void CreerSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
-                                  const TypeChaineChiffree&, const TypeChaineChiffree&) override {
-    Refuser();
+  void ModifierMode(uint32_t ANumero, TypeModeGestionDoubleAuthentification AMode) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    u.CodePIN = AMode == MGDA_SaisieCodePIN;
+    u.ModeDoubleAuthentification = u.CodePIN ? 0 : static_cast<uint8_t>(AMode);
+    F.Changer(u"Mode de double authentification modifié : " + u.Login);
   }
-  void RenommerSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
-                                     const TypeChaineChiffree&) override {
-    Refuser();
+  void AffecterCodePIN(uint32_t ANumero, const TypeChaineChiffreeSensible& ACodePIN) override {
+    TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero);
+    const String code = F.Dechiffrer(ACodePIN);
+    if (code.empty() || !std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+      throw Exception(LoadResString(SCodePINIncorrect));
+    // Kept as its fingerprint only, as passwords are.
+    u.AleaCodePIN = TypeSecretAuthentification::NouvelAlea();
+    u.EmpreinteCodePIN =
+        TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(code), u.AleaCodePIN, false);
+    u.CodePIN = true;
+    u.ModeDoubleAuthentification = 0;
+    F.Changer(u"Code PIN affecté : " + u.Login);
   }
-  void ModifierSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
-                                     const TypeChaineChiffree&, const TypeChaineChiffree&) override {
-    Refuser();
+  void CreerSourceConnexionConnue(uint32_t ANumero, TypeGenreSourceConnexion AGenre,
+                                  const TypeChaineChiffree& ALibelleSysteme, const TypeChaineChiffree& ALibelleSaisi,
+                                  const TypeChaineChiffree& AIdentifiantSysteme) override {
+    const uint32_t utilisateur = F.UtilisateurModifiable(ANumero).Numero;
+    const String identifiant = F.Dechiffrer(AIdentifiantSysteme);
+    if (identifiant.empty()) throw Exception(LoadResString(SNomVideDemonstration));
+    if (Source(utilisateur, AGenre, identifiant)) throw Exception(LoadResString(SIdentiteDejaExistante));
+    TypeSourceConnexionBaseDemonstration c{F.Base.NouveauNumeroSourceConnexion(),
+                                           utilisateur,
+                                           static_cast<uint8_t>(AGenre),
+                                           identifiant,
+                                           F.Dechiffrer(ALibelleSysteme),
+                                           F.Dechiffrer(ALibelleSaisi),
+                                           0,
+                                           0};
+    VerifierLibelles(c);
+    c.DatePremiere = c.DateDerniere = static_cast<double>(MaintenantSecret());
+    F.Base.SourcesConnexion.push_back(std::move(c));
+    F.Changer(u"Source de connexion créée : " + F.Base.Utilisateur(utilisateur)->Login);
   }
-  void SupprimerSourceConnexionConnue(uint32_t) override { Refuser(); }
+  void RenommerSourceConnexionConnue(uint32_t ANumero, TypeGenreSourceConnexion AGenre,
+                                     const TypeChaineChiffree& AIdentifiantSysteme,
+                                     const TypeChaineChiffree& ALibelleSaisi) override {
+    const uint32_t utilisateur = F.UtilisateurModifiable(ANumero).Numero;
+    TypeSourceConnexionBaseDemonstration& c = SourceExistante(utilisateur, AGenre, F.Dechiffrer(AIdentifiantSysteme));
+    TypeSourceConnexionBaseDemonstration renommee = c;
+    renommee.LibelleSaisi = F.Dechiffrer(ALibelleSaisi);
+    VerifierLibelles(renommee);
+    c = renommee;
+    F.Changer(u"Source de connexion renommée : " + F.Base.Utilisateur(utilisateur)->Login);
+  }
+  void ModifierSourceConnexionConnue(uint32_t ANumero, TypeGenreSourceConnexion AGenre,
+                                     const TypeChaineChiffree& ALibelleSaisi, const TypeChaineChiffree& ALibelleSysteme,
+                                     const TypeChaineChiffree& AIdentifiantSysteme) override {
+    const uint32_t utilisateur = F.UtilisateurModifiable(ANumero).Numero;
+    TypeSourceConnexionBaseDemonstration& c = SourceExistante(utilisateur, AGenre, F.Dechiffrer(AIdentifiantSysteme));
+    TypeSourceConnexionBaseDemonstration modifiee = c;
+    modifiee.LibelleSaisi = F.Dechiffrer(ALibelleSaisi);
+    modifiee.LibelleSysteme = F.Dechiffrer(ALibelleSysteme);
+    modifiee.DateDerniere = static_cast<double>(MaintenantSecret());
+    VerifierLibelles(modifiee);
+    c = modifiee;
+    F.Changer(u"Source de connexion modifiée : " + F.Base.Utilisateur(utilisateur)->Login);
+  }
+  void SupprimerSourceConnexionConnue(uint32_t ANumeroSource) override {
+    F.VerifierAdministrateur();
+    const TypeSourceConnexionBaseDemonstration& c =
+        F.Article(F.Base.SourcesConnexion, F.Numeros.SourcesConnexion, ANumeroSource);
+    F.UtilisateurModifiable(TEtatBase::VersBase(F.Numeros.Utilisateurs, c.Utilisateur));
+    const uint32_t numero = c.Numero;
+    std::erase_if(F.Base.SourcesConnexion,
+                  [&](const TypeSourceConnexionBaseDemonstration& x) { return x.Numero == numero; });
+    F.Changer(u"Source de connexion supprimée");
+  }
 
  protected:
   void DefinirProxies() override {
@@ -1107,9 +1734,26 @@ class TServiceDoubleAuthentificationDemo
   }
 
  private:
-  [[noreturn]] void Refuser() {
-    F.VerifierAdministrateur();
-    NonPropose();
+  // One source per user, kind and system identifier (compared by clear value).
+  TypeSourceConnexionBaseDemonstration* Source(uint32_t AUtilisateur, TypeGenreSourceConnexion AGenre,
+                                               const String& AIdentifiant) {
+    for (TypeSourceConnexionBaseDemonstration& c : F.Base.SourcesConnexion)
+      if (c.Utilisateur == AUtilisateur && c.Genre == static_cast<uint8_t>(AGenre) &&
+          SameText(c.IdentifiantSysteme, AIdentifiant))
+        return &c;
+    return nullptr;
+  }
+  TypeSourceConnexionBaseDemonstration& SourceExistante(uint32_t AUtilisateur, TypeGenreSourceConnexion AGenre,
+                                                        const String& AIdentifiant) {
+    if (TypeSourceConnexionBaseDemonstration* c = Source(AUtilisateur, AGenre, AIdentifiant)) return *c;
+    throw Exception(LoadResString(SSourceConnexionInconnue));
+  }
+  // And one per user, kind, system label and typed label.
+  void VerifierLibelles(const TypeSourceConnexionBaseDemonstration& ASource) {
+    for (const TypeSourceConnexionBaseDemonstration& c : F.Base.SourcesConnexion)
+      if (c.Numero != ASource.Numero && c.Utilisateur == ASource.Utilisateur && c.Genre == ASource.Genre &&
+          SameText(c.LibelleSysteme, ASource.LibelleSysteme) && SameText(c.LibelleSaisi, ASource.LibelleSaisi))
+        throw Exception(LoadResString(SIdentiteDejaExistante));
   }
   TEtatBase& F;
 };
@@ -1142,6 +1786,13 @@ TServicesBaseDemonstration::TServicesBaseDemonstration(TEtatServeurDemonstration
   RecenserInterfaceDistante<IServiceServeurDonnees>();
   RecenserInterfaceDistante<IServiceParametresSaisieMotsDePasse>();
   RecenserInterfaceDistante<IServiceGestionDoubleAuthentification>();
+  RecenserInterfaceDistante<IServiceFamilleBU>();
+  RecenserInterfaceDistante<IServiceSousFamilleBU>();
+  RecenserInterfaceDistante<IServiceRelationFamilleBU>();
+  RecenserInterfaceDistante<IServicePaysBU>();
+  RecenserInterfaceDistante<IServiceRegionBU>();
+  RecenserInterfaceDistante<IServiceVilleBU>();
+  RecenserInterfaceDistante<IServiceIdSourceIdentifiant>();
   TListeProxiesServicesInvocables* liste = AEtat.Interlocuteur->GetListeProxies();
   auto garder = [&](auto service) { FEtat->Services.push_back(RefPtr<IInterface>(service->InterfaceDeBase())); };
   garder(New<TServiceRecupBaseDemo>(liste, *FEtat));
@@ -1153,6 +1804,15 @@ TServicesBaseDemonstration::TServicesBaseDemonstration(TEtatServeurDemonstration
   garder(New<TServiceServeurDonneesDemo>(liste, *FEtat));
   garder(New<TServiceParametresMotsDePasseDemo>(liste, *FEtat));
   garder(New<TServiceDoubleAuthentificationDemo>(liste, *FEtat));
+  garder(New<TServiceFamilleDemo>(liste, *FEtat));
+  garder(New<TServiceSousFamilleDemo>(liste, *FEtat));
+  garder(New<TServiceRelationFamilleDemo>(liste, *FEtat));
+  garder(New<TServicePaysDemo>(liste, *FEtat));
+  garder(New<TServiceLieuDemo<IServiceRegionBU>>(liste, *FEtat, FEtat->Base.Regions, FEtat->Numeros.Regions,
+                                                 &TypeUtilisateurBaseDemonstration::Region, u"Région"));
+  garder(New<TServiceLieuDemo<IServiceVilleBU>>(liste, *FEtat, FEtat->Base.Villes, FEtat->Numeros.Villes,
+                                                &TypeUtilisateurBaseDemonstration::Ville, u"Ville"));
+  garder(New<TServiceIdSourceIdentifiantDemo>(liste, *FEtat));
   if (!FEtat->Options.Echange) FEtat->Services.push_back(CreerServiceSecretDemonstration(liste));
   // Made now: the numbers the consoles will send, and the login's idents, are known before the first call.
   FEtat->FluxCourant();

@@ -6,9 +6,15 @@
 //   made again after a change, when a console next asks for it;
 // - `IServiceUtilisateur`, `IServiceGroupeUtilisateurs` (usage profiles),
 //   `IServiceAffectationUtilisateur`, `IServiceModeleServeurDonnees`,
-//   `IServiceServeurSecondaire` (publications): each change is checked
+//   `IServiceServeurSecondaire` (publications), `IServiceFamilleBU`,
+//   `IServiceSousFamilleBU`, `IServiceRelationFamilleBU` (families),
+//   `IServicePaysBU`, `IServiceRegionBU`, `IServiceVilleBU` (places),
+//   `IServiceIdSourceIdentifiant` (external identifiers) and
+//   `IServiceGestionDoubleAuthentification`: each change is checked
 //   against the acting user's rights first, then applied to the base, which
-//   is written whole to its file and noted in the operations journal;
+//   is written whole to its file and noted in the operations journal; a
+//   change the product's base then refuses is taken back (the file last
+//   written read again) and refused with its message;
 // - `IServiceChiffrementAsymSecretChiffrementSymetrique`: the secret the base
 //   travels under.
 //

@@ -4,6 +4,8 @@
 // stream the consoles receive, read back by the console's own base.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +19,9 @@
 
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
+#include "userbase/secrets/Type_SecretAuthentification.h"
+#include "userbase/secrets/Type_SecurisationCompte.h"
+#include "userbase/types/Type_SrcIdentifiant.h"
 #include "demonstration/userbase/FluxBaseDemonstration.h"
 #include "demonstration/userbase/ServicesBaseDemonstration.h"
 #include "platform/core/Guid.h"
@@ -276,6 +281,20 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
       {"politique inconnue", entete + u"<REGLESMOTSDEPASSE tailleMin=\"10\" options=\"1\" dureeMaximum=\"30\" politique=\"3\" modes=\"1\"/>" + fin},
       {"port de publication hors plage", entete + serveur + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\" portPublic=\"65536\"/></PUBLICATIONS>" + fin},
       {"chiffrement incorrect", entete + serveur + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\" chiffre=\"oui\"/></PUBLICATIONS>" + fin},
+      {"rubrique orpheline", entete + u"<RUBRIQUES><RUBRIQUE numero=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" nom=\"R\" famille=\"1\"/></RUBRIQUES>" + fin},
+      {"familles de même nom", entete + u"<FAMILLES><FAMILLE numero=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" nom=\"F\" genres=\"1\"/><FAMILLE numero=\"2\" guid=\"{11111111-2222-3333-4444-555555555556}\" nom=\"f\" genres=\"1\"/></FAMILLES>" + fin},
+      {"genres hors plage", entete + u"<FAMILLES><FAMILLE numero=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" nom=\"F\" genres=\"4\"/></FAMILLES>" + fin},
+      {"relation vers un utilisateur inexistant", entete + utilisateur + u"<FAMILLES><FAMILLE numero=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" nom=\"F\" genres=\"1\"/></FAMILLES><RUBRIQUES><RUBRIQUE numero=\"1\" guid=\"{11111111-2222-3333-4444-555555555556}\" nom=\"R\" famille=\"1\"/></RUBRIQUES><RELATIONSFAMILLES><RELATIONFAMILLE numero=\"1\" genre=\"0\" element=\"2\" rubrique=\"1\"/></RELATIONSFAMILLES>" + fin},
+      {"adresse vers une ville inexistante", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" ville=\"3\"/></UTILISATEURS>" + fin},
+      {"pays de même nationalité", entete + u"<PAYS><UNPAYS numero=\"1\" nom=\"A\" nationalite=\"N\"/><UNPAYS numero=\"2\" nom=\"B\" nationalite=\"n\"/></PAYS>" + fin},
+      {"deux pays sans nationalité", entete + u"<PAYS><UNPAYS numero=\"1\" nom=\"A\"/><UNPAYS numero=\"2\" nom=\"B\"/></PAYS>" + fin},
+      {"identifiant externe en double", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\"/><UTILISATEUR numero=\"2\" login=\"b\" fonctions=\"1\"/></UTILISATEURS><IDENTIFIANTSEXTERNES><IDENTIFIANTEXTERNE numero=\"1\" utilisateur=\"1\" source=\"1\" identifiant=\"x\"/><IDENTIFIANTEXTERNE numero=\"2\" utilisateur=\"2\" source=\"1\" identifiant=\"x\"/></IDENTIFIANTSEXTERNES>" + fin},
+      {"source hors plage", entete + utilisateur + u"<IDENTIFIANTSEXTERNES><IDENTIFIANTEXTERNE numero=\"1\" utilisateur=\"1\" source=\"5\" identifiant=\"x\"/></IDENTIFIANTSEXTERNES>" + fin},
+      {"droits incorrects", entete + u"<PROFILS><PROFIL numero=\"1\" nom=\"P\" autorisation=\"0\" deconnexionAuto=\"1\" delaiDeconnexion=\"60\"><DROITS genre=\"0\" connexion=\"1\" valeurs=\"0G\"/></PROFIL></PROFILS>" + fin},
+      {"mode de double authentification hors plage", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" modeDoubleAuthentification=\"3\"/></UTILISATEURS>" + fin},
+      {"source de connexion orpheline", entete + utilisateur + u"<SOURCESCONNEXION><SOURCECONNEXION numero=\"1\" utilisateur=\"2\" genre=\"0\" identifiantSysteme=\"p\" datePremiere=\"0\" dateDerniere=\"0\"/></SOURCESCONNEXION>" + fin},
+      {"date incorrecte", entete + utilisateur + u"<SOURCESCONNEXION><SOURCECONNEXION numero=\"1\" utilisateur=\"1\" genre=\"0\" identifiantSysteme=\"p\" datePremiere=\"-1\" dateDerniere=\"0\"/></SOURCESCONNEXION>" + fin},
+      {"mot de passe de certificat incomplet", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" aleaCertificat=\"00\"/></UTILISATEURS>" + fin},
   };
   for (const auto& [nom, texte] : cas) EXPECT_THROW(LireBaseUtilisateursDemonstration(texte), Exception) << nom;
   // The same pieces, consistent, are read.
@@ -294,6 +313,114 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
   ASSERT_EQ(base.Utilisateurs.size(), 1u);
   EXPECT_FALSE(base.Utilisateurs[0].CodePIN);
   EXPECT_TRUE(base.Utilisateurs[0].Email.empty());
+  // Nor families, places, addresses or identifiers, nor rights of its own.
+  EXPECT_TRUE(base.Familles.empty() && base.Pays.empty() && base.Villes.empty() && base.IdentifiantsExternes.empty());
+  EXPECT_EQ(base.Utilisateurs[0].Ville, 0u);
+  EXPECT_FALSE(base.Groupes[0].DroitsDetailles);
+}
+
+// What a console gives the base beyond its school: families, places and
+// addresses, contact details, identifiers, rights. Read back value for
+// value; the base served over it sends nothing while nothing changes.
+TEST(BaseUtilisateursDemonstration, CeQueLesConsolesDonnentSeRelitEtNEnvoieRienSansChangement) {
+  RecenserServeurDemonstration();
+  TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  base.Familles.push_back({1, GUIDToString(NewGUID()), u"Disciplines", 3});
+  base.SousFamilles.push_back({1, GUIDToString(NewGUID()), u"Mathématiques", 1});
+  base.RelationsFamilles.push_back({1, 0, 5, 1});
+  base.RelationsFamilles.push_back({2, 1, 2, 1});
+  base.Pays.push_back({1, u"France", u"Française", u"FR"});
+  base.Pays.push_back({2, u"Belgique", u"Belge", u""});
+  base.Regions.push_back({1, u"Bretagne"});
+  base.Villes.push_back({1, u"Rennes"});
+  base.IdentifiantsExternes.push_back({1, 5, static_cast<uint8_t>(SI_Saml), u"lpetit@idp.example"});
+  TypeUtilisateurBaseDemonstration& u = base.Utilisateurs[4];
+  u.Adresses[0] = u"1 place de la \"Mairie\" & <co>";
+  u.Adresses[3] = u"BP 12";
+  u.CodePostal = u"35000";
+  u.Ville = 1;
+  u.Region = 1;
+  u.Pays = 2;
+  u.IndicatifFixe = u"33";
+  u.TelephoneFixe = u"0299000000";
+  u.IndicatifPortable = u"33";
+  u.TelephonePortable = u"612345678";
+  u.ChangementMotDePasseForce = true;
+  u.AccesConsoleHebergement = true;
+  u.AleaCertificat = TypeSecretAuthentification::NouvelAlea();
+  u.EmpreinteCertificat = TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(u"x"),
+                                                                        u.AleaCertificat, false);
+  u.DateCertificat = 45123.5;
+  base.Utilisateurs[5].ModeDoubleAuthentification = static_cast<uint8_t>(MGDA_Inactive);
+  u.AleaCodePIN = TypeSecretAuthentification::NouvelAlea();
+  u.EmpreinteCodePIN = TypeSecretAuthentification::CalculerEmpreinte(TypeMotDePasseChiffre::Create(u"1234"),
+                                                                     u.AleaCodePIN, false);
+  u.CodePIN = true;
+  base.SourcesConnexion.push_back({1, 5, static_cast<uint8_t>(GSC_Navigateur), u"poste-12", u"Firefox", u"CDI",
+                                   45000.25, 45100.75});
+  TypeGroupeBaseDemonstration& g = base.Groupes[1];
+  g.DroitsDetailles = true;
+  g.ConnexionAutorisee[GCM_Ostra] = true;
+  g.Droits[GCM_Ostra] = {0, 1, 0xAB};
+  g.DeconnexionAuto = true;
+  g.DelaiDeconnexion = 600;
+
+  const TypeBaseUtilisateursDemonstration relue =
+      LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
+  const TypeUtilisateurBaseDemonstration& r = relue.Utilisateurs[4];
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Adresses[i], u.Adresses[i]) << i;
+  EXPECT_EQ(r.CodePostal, u.CodePostal);
+  EXPECT_EQ(std::tuple(r.Ville, r.Region, r.Pays), std::tuple(1u, 1u, 2u));
+  EXPECT_EQ(std::tuple(r.IndicatifFixe, r.TelephoneFixe, r.IndicatifPortable, r.TelephonePortable),
+            std::tuple(u.IndicatifFixe, u.TelephoneFixe, u.IndicatifPortable, u.TelephonePortable));
+  EXPECT_TRUE(r.ChangementMotDePasseForce);
+  EXPECT_TRUE(r.AccesConsoleHebergement);
+  EXPECT_EQ(r.EmpreinteCertificat.GetHexa(), u.EmpreinteCertificat.GetHexa());
+  EXPECT_DOUBLE_EQ(r.DateCertificat, u.DateCertificat);
+  EXPECT_FALSE(relue.Utilisateurs[5].ChangementMotDePasseForce);
+  EXPECT_EQ(relue.Utilisateurs[5].ModeDoubleAuthentification, static_cast<uint8_t>(MGDA_Inactive));
+  EXPECT_TRUE(r.CodePIN);
+  EXPECT_EQ(r.EmpreinteCodePIN.GetHexa(), u.EmpreinteCodePIN.GetHexa());
+  ASSERT_EQ(relue.SourcesConnexion.size(), 1u);
+  const TypeSourceConnexionBaseDemonstration& c = relue.SourcesConnexion[0];
+  EXPECT_EQ(std::tuple(c.Utilisateur, c.Genre, c.IdentifiantSysteme, c.LibelleSysteme, c.LibelleSaisi),
+            std::tuple(5u, static_cast<uint8_t>(GSC_Navigateur), String(u"poste-12"), String(u"Firefox"), String(u"CDI")));
+  EXPECT_DOUBLE_EQ(c.DatePremiere, 45000.25);
+  EXPECT_DOUBLE_EQ(c.DateDerniere, 45100.75);
+  ASSERT_EQ(relue.Familles.size(), 1u);
+  EXPECT_EQ(relue.Familles[0].Nom, u"Disciplines");
+  EXPECT_EQ(relue.Familles[0].Genres, 3);
+  ASSERT_EQ(relue.SousFamilles.size(), 1u);
+  EXPECT_EQ(relue.SousFamilles[0].Guid, base.SousFamilles[0].Guid);
+  ASSERT_EQ(relue.RelationsFamilles.size(), 2u);
+  EXPECT_EQ(std::tuple(relue.RelationsFamilles[1].Genre, relue.RelationsFamilles[1].Element), std::tuple(uint8_t{1}, 2u));
+  ASSERT_EQ(relue.Pays.size(), 2u);
+  EXPECT_EQ(std::tuple(relue.Pays[0].Nom, relue.Pays[0].Nationalite, relue.Pays[0].Code),
+            std::tuple(String(u"France"), String(u"Française"), String(u"FR")));
+  EXPECT_EQ(relue.Villes.at(0).Nom, u"Rennes");
+  EXPECT_EQ(relue.Regions.at(0).Nom, u"Bretagne");
+  ASSERT_EQ(relue.IdentifiantsExternes.size(), 1u);
+  EXPECT_EQ(relue.IdentifiantsExternes[0].Identifiant, u"lpetit@idp.example");
+  const TypeGroupeBaseDemonstration& h = relue.Groupes[1];
+  EXPECT_TRUE(h.DroitsDetailles && h.ConnexionAutorisee[GCM_Ostra] && !h.ConnexionAutorisee[GCM_VODURIZOZEV]);
+  EXPECT_EQ(h.Droits[GCM_Ostra], (std::vector<uint8_t>{0, 1, 0xAB}));
+  EXPECT_TRUE(h.Droits[GCM_VODURIZOZEV].empty());
+  EXPECT_TRUE(h.DeconnexionAuto);
+  EXPECT_EQ(h.DelaiDeconnexion, 600u);
+  EXPECT_FALSE(relue.Groupes[0].DroitsDetailles);
+
+  TBaseServieDemonstration servie(relue);
+  TypeNumerotationBaseDemonstration numeros = servie.Numerotation();
+  TBytes commandes;
+  servie.Synchroniser(relue, numeros, commandes);
+  EXPECT_TRUE(commandes.empty()) << commandes.size();
+  // A place no user points to any more goes once the user moved away from it.
+  TypeBaseUtilisateursDemonstration autre = relue;
+  autre.Utilisateurs[4].Pays = 1;
+  autre.Pays.erase(autre.Pays.begin() + 1);
+  servie.Synchroniser(autre, numeros, commandes);
+  EXPECT_FALSE(commandes.empty());
+  EXPECT_EQ(numeros.Pays.size(), 1u);
 }
 
 TEST(StockageBaseUtilisateursDemonstration, UnFichierEndommageEstMisDeCoteEtLaBaseInitialeReprend) {
