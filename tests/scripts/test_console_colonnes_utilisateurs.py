@@ -43,8 +43,10 @@ COLONNE_NOM = 535
 TITRES_X0, TITRES_X1 = 355, 1030
 TITRES_APRES_PRENOM = 672
 # The list's horizontal scroll bar: its band, and the thumb's place at the left.
-BARRE_Y = 738
-POUCE_X = 600
+BARRE_Y = 707
+POUCE_X = 624
+# The families column's menu button in its title, the list scrolled to its end.
+BOUTON_FAMILLES_X = 887
 IDENTIQUE = 0.995
 
 
@@ -175,6 +177,36 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.console_vivante("au troisième démarrage")
 
+
+    @unittest.skipUnless(not CAS or "menu-familles" in CAS, "cas non demandé")
+    def test_le_menu_des_familles_s_ouvre_sous_son_bouton(self):
+        serveur, self.console, _, (gx, gy, _, _) = self.console_sur_le_controleur(SERVEUR, CONSOLE)
+        nombre = len(self.logins_de_la_base())
+        image, titres, pas = self.liste(gx, gy, nombre, "7-liste")
+        # The list scrolled to its last column by its scroll bar's thumb, dragged to the right.
+        self.x.xdotool("mousemove", "--sync", str(gx + POUCE_X), str(gy + BARRE_Y), "mousedown", "1")
+        self.x.xdotool("mousemove", "--sync", str(gx + POUCE_X + 200), str(gy + BARRE_Y))
+        self.x.xdotool("mousemove", "--sync", str(gx + TITRES_X1 + 60), str(gy + BARRE_Y), "mouseup", "1")
+        # Scrolled: the families column's title shows its menu button where the list's last titles end.
+        debut = self.bande(image, gx, titres, pas)
+        self.capture_stable("8-fin-de-liste", lambda i: self.part_identique(self.bande(i, gx, titres, pas), debut) < 0.9,
+                            10, "la liste n'a pas défilé jusqu'à sa dernière colonne")
+        avant = self.fenetres()
+        bouton = (gx + BOUTON_FAMILLES_X, titres)
+        self.cliquer(*bouton)
+        menu = attendre(lambda: sorted(self.fenetres() - avant), 10,
+                        lambda: f"le menu des familles ne s'est pas ouvert (capture : {self.capture('9-echec')[1]})")[0]
+        mx, my, _, _ = self.x.geometrie(menu)
+        self.capture("9-menu-des-familles")
+        # Under its button, its left edge by the button's: as a person looks for it.
+        self.assertLess(abs(mx - bouton[0]), 40, f"le menu des familles s'ouvre à ({mx}, {my}), loin de son bouton "
+                                                 f"{bouton} (capture 9)")
+        self.assertTrue(0 < my - bouton[1] < 40, f"le menu des familles s'ouvre à ({mx}, {my}), pas sous son bouton "
+                                                 f"{bouton} (capture 9)")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: menu not in self.fenetres(), 10, "Échap n'a pas fermé le menu des familles")
+        self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
+        self.console_vivante("après le menu des familles")
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
