@@ -189,7 +189,9 @@ void TFrameParametreMotDePasse::Initialiser(TWinControl* AParent, IContexteMotsD
   SpinDureeMaxMdp->SetValueSansEvenement(parametres->GetDureeMaximumMotDePasse());
   const bool dureeActive = politique != 0;
 
-  SetEnabled(AEditionAutorisee && FContexte->ServiceParametresSaisieMotsDePasse());
+  // The rules' part, not the whole frame: the policy link under it needs no
+  // service nor right, and a link in a disabled frame took no click.
+  PanelComplexite->SetEnabled(AEditionAutorisee && FContexte->ServiceParametresSaisieMotsDePasse());
   const bool modifiable = AEditionAutorisee && droit;
   for (TControl* c : std::initializer_list<TControl*>{CBNbCaracteres, CBOptionCaractereNumerique,
                                                       CBOptionCaractereLettre, CBOptionCaractereSpecial,
