@@ -27,7 +27,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import MenusSurEcranX, ScenarioSurEcranX, attendre, pixel  # noqa: E402
+from ecran_x import MenusSurEcranX, ScenarioSurEcranX, attendre  # noqa: E402
 
 if len(sys.argv) < 4:
     sys.exit("usage: test_console_colonnes_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER [CASE...]")
@@ -42,7 +42,8 @@ COLONNE_NOM = 535
 # civility column on (no sort mark there, whichever column sorts).
 TITRES_X0, TITRES_X1 = 355, 1030
 TITRES_APRES_PRENOM = 672
-# The list's horizontal scroll bar: its band, and the thumb's place at the left.
+# The list's horizontal scroll bar (the window framed by openbox): its band, and
+# the thumb's place at the left.
 BARRE_Y = 707
 POUCE_X = 624
 # The families column's menu button in its title, the list scrolled to its end.
@@ -177,7 +178,6 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.console_vivante("au troisième démarrage")
 
-
     @unittest.skipUnless(not CAS or "menu-familles" in CAS, "cas non demandé")
     def test_le_menu_des_familles_s_ouvre_sous_son_bouton(self):
         serveur, self.console, _, (gx, gy, _, _) = self.console_sur_le_controleur(SERVEUR, CONSOLE)
@@ -189,8 +189,9 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
         self.x.xdotool("mousemove", "--sync", str(gx + TITRES_X1 + 60), str(gy + BARRE_Y), "mouseup", "1")
         # Scrolled: the families column's title shows its menu button where the list's last titles end.
         debut = self.bande(image, gx, titres, pas)
-        self.capture_stable("8-fin-de-liste", lambda i: self.part_identique(self.bande(i, gx, titres, pas), debut) < 0.9,
-                            10, "la liste n'a pas défilé jusqu'à sa dernière colonne")
+        self.capture_stable("8-fin-de-liste",
+                            lambda i: self.part_identique(self.bande(i, gx, titres, pas), debut) < 0.9, 10,
+                            "la liste n'a pas défilé jusqu'à sa dernière colonne")
         avant = self.fenetres()
         bouton = (gx + BOUTON_FAMILLES_X, titres)
         self.cliquer(*bouton)
@@ -207,6 +208,7 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
         attendre(lambda: menu not in self.fenetres(), 10, "Échap n'a pas fermé le menu des familles")
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.console_vivante("après le menu des familles")
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
