@@ -17,7 +17,9 @@ using namespace forms;
 
 namespace {
 
-const String kCheminPlacementListeTokenZIR[] = {u"TFicheListeTokenZIR"};
+// The window's placement: under "Windows" itself. Earlier versions kept it
+// one key lower, under "Windows\TFicheListeTokenZIR": taken from there once.
+const String kAncienCheminPlacementListeTokenZIR[] = {u"TFicheListeTokenZIR"};
 
 using TColonne = TTableAffTokenZIR::TypeColonneListe;
 constexpr TColonne kColonnes[] = {TTableAffTokenZIR::colGenre, TTableAffTokenZIR::colNom,
@@ -190,7 +192,8 @@ void TFicheListeTokenZIR::SetGestionnaire(IGestionnaireListeTokenZIR* AGestionna
 
 void TFicheListeTokenZIR::DoShow() {
   TNVSkinForm::DoShow();
-  RestaurerPositionFiche(this, kCheminPlacementListeTokenZIR, u"", 0);
+  ReprendrePositionFiche(this, kAncienCheminPlacementListeTokenZIR, {}, u"");
+  RestaurerPositionFiche(this, {}, u"", kPositionDefautTailleFiche);
   if (FGestionnaire) FGestionnaire->Remplir(FTableAff);
   FTableAff->SetNbSupprimes(0);
   FTableAff->SetNbModifies(0);
@@ -200,7 +203,7 @@ void TFicheListeTokenZIR::DoShow() {
 
 void TFicheListeTokenZIR::DoClose(TCloseAction& AAction) {
   TNVSkinForm::DoClose(AAction);
-  EnregistrerPositionFiche(this, kCheminPlacementListeTokenZIR, u"");
+  EnregistrerPositionFiche(this, {}, u"");
 }
 
 void TFicheListeTokenZIR::Resize() {

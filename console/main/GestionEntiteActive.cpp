@@ -1,6 +1,7 @@
 #include "console/main/GestionEntiteActive.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "console/main/AffichagesEntiteAS.h"
 #include "console/main/GestionMenuConfigurationAdminServeur.h"
@@ -11,6 +12,7 @@
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Format.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/locale/Locale.h"
 #include "platform/loop/LoopDepth.h"
@@ -232,9 +234,21 @@ void TGestionEntiteActive::ChangerAffichage(affichage::TObjetAffichage* AObjet) 
         FFrameOnglet = frame;
       }
     } catch (...) {
-      // A frame that cannot be made leaves the panel empty; nothing is shown of why.
+      // A frame that cannot be made is said in the panel, with its reason:
+      // an empty panel told the person nothing.
       FFrameOnglet = nullptr;
       delete frame;
+      String raison;
+      try {
+        throw;
+      } catch (const Exception& e) {
+        raison = e.Message();
+      } catch (const std::exception& e) {
+        raison = FromUtf8(e.what());
+      } catch (...) {
+      }
+      panel->SetCaption(raison.empty() ? Format(LoadResString(SOngletNonAffiche), {AObjet->Libelle})
+                                       : Format(LoadResString(SOngletNonAfficheRaison), {AObjet->Libelle, raison}));
     }
   }
   panel->Show();

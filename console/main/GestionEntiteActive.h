@@ -38,6 +38,9 @@ inline constexpr char16_t kIdTraitementDiffActualisationBarre[] = u"IdTraitement
 inline constexpr char16_t kIDErreurConnexion[] = u"IDErreurConnexion";
 
 NV_RESOURCESTRING(SAucunMessageDisponible, u"Aucun message n'est actuellement disponible");
+// A tab whose page cannot be made: said in the content panel.
+NV_RESOURCESTRING(SOngletNonAfficheRaison, u"L'onglet « %s » n'a pas pu être affiché : %s");
+NV_RESOURCESTRING(SOngletNonAffiche, u"L'onglet « %s » n'a pas pu être affiché.");
 
 // What the main window does for its active entity.
 class IFenetreEntiteActive {

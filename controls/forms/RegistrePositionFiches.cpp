@@ -6,6 +6,7 @@
 #include "controls/forms/NVForm.h"
 #include "foundation/system/ObjRegistre.h"
 #include "platform/core/Format.h"
+#include "platform/system/Registry.h"
 
 using namespace forms;
 
@@ -122,6 +123,22 @@ bool LirePositionFiche(TNVCustomForm* AForm, std::span<const String> AChemin, St
   APosition.Maximisee = maximisee;
   APosition.Moniteur = Screen()->MonitorFromPoint(TPoint{r.Left, r.Top}, mdNearest);
   return true;
+}
+
+void ReprendrePositionFiche(TNVCustomForm* AForm, std::span<const String> AAncienChemin,
+                            std::span<const String> AChemin, StringView ASuffixe) {
+  EtatRegistreFiches& etat = EtatRegistre();
+  if (!etat.registre || !AForm) return;
+  const String nom = AForm->ClassName() + String(ASuffixe);
+  const String cle = CleRegistrePositionFiche(AChemin);
+  etat.registre->LireUserClef(cle, nom);
+  if (!etat.registre->WasError()) return;
+  const String ancienneCle = CleRegistrePositionFiche(AAncienChemin);
+  const String texte = etat.registre->LireUserClef(ancienneCle, nom);
+  if (etat.registre->WasError()) return;
+  etat.registre->EcrireUserClef(cle, nom, texte);
+  // Taken away only once written where it is read from now on.
+  if (!etat.registre->WasError()) RegDeleteKeyValue(HKEY_CURRENT_USER, ancienneCle, nom);
 }
 
 TRect CalculerRectangleParDefaut(TMonitor* AMoniteur, TCustomForm* AForm, uint8_t AModeDefaut) {

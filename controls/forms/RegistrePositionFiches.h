@@ -46,6 +46,12 @@ bool AnalyserPositionFiche(StringView ATexte, forms::TRect& ARect, bool& AMaximi
 void EnregistrerPositionFiche(TNVCustomForm* AForm, std::span<const String> AChemin, StringView ASuffixe);
 bool LirePositionFiche(TNVCustomForm* AForm, std::span<const String> AChemin, StringView ASuffixe,
                        TypePositionFiche& APosition);
+// A placement an earlier version kept under another path moved to AChemin,
+// once: when AChemin holds none and AAncienChemin does, its text is written
+// under AChemin and taken away from AAncienChemin (nothing kept is lost,
+// nothing is read twice).
+void ReprendrePositionFiche(TNVCustomForm* AForm, std::span<const String> AAncienChemin,
+                            std::span<const String> AChemin, StringView ASuffixe);
 // The saved placement, or the default one for AModeDefaut; a rectangle off
 // the desktop is brought back (see the rules in the .cpp). The form then
 // shows at those bounds (TNVCustomForm::GarderSesBornes).

@@ -199,11 +199,13 @@ void TFrameParametreMotDePasse::Initialiser(TWinControl* AParent, IContexteMotsD
   SpinDureeMaxMdp->SetValueSansEvenement(parametres->GetDureeMaximumMotDePasse());
   const bool dureeActive = politique != 0;
 
-  // Without the base's service nothing can change: every control says so by
-  // its look, and the reason is written above them (editing allowed, the
-  // person expects to change the rules).
+  // Without the base's service nothing can change: the rules' controls say so
+  // by their look, and the reason is written above them (editing allowed, the
+  // person expects to change the rules). The rules' part only, not the whole
+  // frame: the policy link under it needs no service nor right, and a link in
+  // a disabled frame took no click.
   const bool service = FContexte->ServiceParametresSaisieMotsDePasse() != nullptr;
-  SetEnabled(AEditionAutorisee && service);
+  PanelComplexite->SetEnabled(AEditionAutorisee && service);
   const bool modifiable = AEditionAutorisee && droit && service;
   LabelServiceAbsent->SetCaption(LoadResString(SMDPServiceAbsent));
   LabelServiceAbsent->SetVisible(AEditionAutorisee && !service);

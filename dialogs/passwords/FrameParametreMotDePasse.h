@@ -73,6 +73,9 @@ class TFrameParametreMotDePasse : public TNVSkinFrame {
   TNVComboBox* ComboTaille() const { return CBNbCaracteres; }
   TNVCheckBox* CaseChiffre() const { return CBOptionCaractereNumerique; }
   TNVCheckBox* CaseLettre() const { return CBOptionCaractereLettre; }
+  TLabelLienPolitiqueMdP* Lien() const { return FLien; }
+  // The rules' controls (the link and the advice below them are apart).
+  TNVSkinPanel* PanneauRegles() const { return PanelComplexite; }
   TNVCheckBox* CaseSpecial() const { return CBOptionCaractereSpecial; }
   TNVCheckBox* CaseMajMin() const { return CBOptionMelangerMinusculeMajuscule; }
   TNVComboBox* ComboPolitique() const { return CBPolitiqueExpirationMdp; }

@@ -82,7 +82,10 @@ void TObjetInterfacable::Free() {
 
 void TObjetInterfacable::LibererDesQuePossible() {
   if (FEnDestruction) return;
-  if (FConstruit && !FConteneur && FCompteReferences == 0)
+  // An object made with a plain new was never marked constructed, and so
+  // never freed itself: it leaked unseen. Asked to go, it is complete.
+  FConstruit = true;
+  if (!FConteneur && FCompteReferences == 0)
     Free();
   else
     FLibererAZero = true;

@@ -13,7 +13,8 @@
 //   `NewObject<T>(args...)` (a raw pointer, count 0, for an owner that frees it
 //   or hands it to a container). Both run `ApresConstruction`, which marks the
 //   object constructed; until then a release to 0 never destroys it. An object
-//   made with a plain `new` is never constructed and so never frees itself.
+//   made with a plain `new` is never constructed and so never frees itself,
+//   until `LibererDesQuePossible`, which takes it as complete.
 // - end it with `Free()` (or by the last release when it frees itself at zero),
 //   never with `delete`: `Free` refuses a second destruction and a destruction
 //   while references remain, with the system's "Erreur interne" texts.
@@ -103,7 +104,8 @@ class TObjetInterfacable : public IAvecConteneur {
   // Destroys the object now (the class library's Free). Raises, leaving the
   // object whole, on a second destruction or while references remain.
   void Free();
-  // Frees the object now if nothing holds it, else lets the last release free it.
+  // Frees the object now if nothing holds it, else lets the last release free
+  // it; an object made with a plain `new` included (it is then complete).
   void LibererDesQuePossible();
 
   // Run once by New/NewObject after the most-derived constructor; an override

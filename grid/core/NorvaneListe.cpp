@@ -65,6 +65,26 @@ void TNorvaneListe::AppliquerCouleursParDefaut() {
   FCouleurIconeCreation = jeu.CouleurFoncee;
 }
 
+TColor TNorvaneListe::CouleurFondTitre() {
+  const IPeintreCellules* peintre = PeintreCellules();
+  return peintre ? peintre->CouleurFondTitre() : FCouleurFondTitre;
+}
+
+TColor TNorvaneListe::CouleurTexteTitre() {
+  const IPeintreCellules* peintre = PeintreCellules();
+  return peintre ? peintre->GetCouleurTexteTitre() : FCouleurTexteTitre;
+}
+
+TColor TNorvaneListe::CouleurCadre() {
+  const IPeintreCellules* peintre = PeintreCellules();
+  return peintre ? peintre->GetCouleurAccent() : FCouleurCadre;
+}
+
+TColor TNorvaneListe::CouleurIconeCreation() {
+  const IPeintreCellules* peintre = PeintreCellules();
+  return peintre ? peintre->CouleurCercleCaption() : FCouleurIconeCreation;
+}
+
 void TNorvaneListe::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
   params.Style |= WS_TABSTOP;

@@ -270,11 +270,15 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TColor FixedColor() const { return FFixedColor; }
   forms::TColor CouleurLigne() const { return FCouleurLigne; }
   forms::TColor CouleurLigneFixe() const { return FCouleurLigneFixe; }
-  forms::TColor CouleurFondTitre() const { return FCouleurFondTitre; }
-  forms::TColor CouleurTexteTitre() const { return FCouleurTexteTitre; }
-  forms::TColor CouleurCadre() const { return FCouleurCadre; }
+  // The titles' colours, the frame's (the title line, the markers of a
+  // move or a resize) and the creation row's icon: those of the colour set
+  // the cell painter applied last, in the theme of its application; the
+  // built-in set's, taken at creation, only without a painter.
+  forms::TColor CouleurFondTitre();
+  forms::TColor CouleurTexteTitre();
+  forms::TColor CouleurCadre();
   forms::TColor CouleurLigneCreation() const { return FCouleurLigneCreation; }
-  forms::TColor CouleurIconeCreation() const { return FCouleurIconeCreation; }
+  forms::TColor CouleurIconeCreation();
   forms::TColor CouleurSelectionCourante() const { return FCouleurSelectionCourante; }
   void AppliquerCouleursParDefaut();
 

@@ -52,8 +52,7 @@ void TNorvaneListe::PeindreCadreEdition() {
   r.Right = std::min(r.Right, Width());
   canvas->Brush().Style = bsSolid;
   // The accent of the colour set the panel applied (the theme's), not the built-in one of creation.
-  const IPeintreCellules* peintre = PeintreCellules();
-  canvas->Brush().Color = peintre ? peintre->GetCouleurAccent() : FCouleurCadre;
+  canvas->Brush().Color = CouleurCadre();
   for (int i = 0; i < n; ++i) {
     canvas->FrameRect(r);
     r = r.Inflate(-1, -1);

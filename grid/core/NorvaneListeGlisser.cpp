@@ -120,7 +120,7 @@ void TNorvaneListe::DragOver(TObject* source, int x, int y, TDragState state, bo
       }
       TCanvas& c = Canvas();
       c.Brush().Style = bsSolid;
-      c.Brush().Color = drag->AcceptDrag() ? FCouleurCadre : clRed;
+      c.Brush().Color = drag->AcceptDrag() ? CouleurCadre() : clRed;
       c.FrameRect(drag->OverlayRect);
     }
   }

@@ -143,7 +143,7 @@ void TNorvaneListe::PreparerPoliceDrawControl(TObject* sender) {
     AppliquerPolice();
   const forms::TFont police = GetCanvasCourant()->Font();
   canvasControle->Font() = police;
-  canvasControle->Font().SetColor(titre ? FCouleurTexteTitre : CouleurTexte(true));
+  canvasControle->Font().SetColor(titre ? CouleurTexteTitre() : CouleurTexte(true));
 }
 
 void TNorvaneListe::MasquerDrawControlsCellules() {

@@ -169,7 +169,7 @@ void TNorvaneListe::PeindreGrille() {
   if (FFixedRows > 0) {
     int y = info.FixedBoundaryY - info.HorzLineWidth;
     if (creation) y -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
-    c->Pen().Color = FCouleurCadre;
+    c->Pen().Color = CouleurCadre();
     if (FColonnesAffichage.empty()) {
       c->MoveTo(0, y);
       c->LineTo(largeurGrille, y);
@@ -183,7 +183,7 @@ void TNorvaneListe::PeindreGrille() {
     }
   }
   for (IColonneAffichage* ca : FColonnesAffichage)
-    if (ca->Highlighted()) DrawTranslucentRect(*c, 30, ca->RectAffichage(), clNone, FCouleurCadre);
+    if (ca->Highlighted()) DrawTranslucentRect(*c, 30, ca->RectAffichage(), clNone, CouleurCadre());
   ApresPeinture();
   c->Brush().Color = FCouleurFond;
   c->Brush().Style = bsSolid;
@@ -334,7 +334,7 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
             } else {
               c->Font() = Font();
               const bool titre = ligne < FFixedRows && ligne != ligneCreation;
-              if (titre) texte = FCouleurTexteTitre;
+              if (titre) texte = CouleurTexteTitre();
               if (etat.Contains(gdSelected) && FFixedCols <= colonne && colonne < FColCount) {
                 fond = FCouleurSelectionCourante;
                 texte = CouleurTexteSelection();
@@ -503,9 +503,7 @@ void TNorvaneListe::PeindreLigneCreation(const TListDrawInfo& info) {
   const int cote = std::max(0, hauteur - 2 * ecart);
   if (cote > 0 && !FCanvasExport) {
     TGraphicsLisse lisse(*c);
-    const IPeintreCellules* peintre = PeintreCellules();
-    const TColor cercle = peintre ? peintre->CouleurCercleCaption() : FCouleurIconeCreation;
-    DrawCirclePlus(lisse, *c, actif ? cercle : CouleurPicto(false),
+    DrawCirclePlus(lisse, *c, actif ? CouleurIconeCreation() : CouleurPicto(false),
                    TRect{zone.Left + ecart, zone.Top + ecart, zone.Left + ecart + cote, zone.Top + ecart + cote});
   }
   const int x = zone.Left + static_cast<int>(1.4 * hauteur);

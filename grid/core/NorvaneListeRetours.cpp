@@ -30,20 +30,20 @@ void TNorvaneListe::DessinerRedimensionnement() {
   CalcDrawInfo(info);
   if (FGridState == gsRowSizing) {
     c.Brush().Style = bsSolid;
-    c.Brush().Color = FCouleurCadre;
+    c.Brush().Color = CouleurCadre();
     const int epaisseur = std::max(1, static_cast<int>(2 * FRatioHauteur + 0.5));
     c.FillRect(TRect{0, FSizingPos, info.GridBoundaryX, FSizingPos + epaisseur});
     return;
   }
   // The width the column would take, veiled over the whole height, and two arrows pointing at its new edge.
   const TRect zone{BordGaucheColonne(FSizingLine, info), 0, FSizingPos, ClientHeight()};
-  DrawTranslucentRect(c, 30, zone, clNone, FCouleurCadre);
+  DrawTranslucentRect(c, 30, zone, clNone, CouleurCadre());
   AppliquerPolice();
   c.Font() = GetCanvasCourant()->Font();
   const int taille = std::max(3, c.TextHeight(u"0"));
   const int largeur = taille / 2 + 1;
-  DrawTriangle(c, FSizingPos - largeur - 1, info.FixedBoundaryY, taille, 1, FCouleurCadre, clWhite);
-  DrawTriangle(c, FSizingPos + 1, info.FixedBoundaryY, taille, 0, FCouleurCadre, clWhite);
+  DrawTriangle(c, FSizingPos - largeur - 1, info.FixedBoundaryY, taille, 1, CouleurCadre(), clWhite);
+  DrawTriangle(c, FSizingPos + 1, info.FixedBoundaryY, taille, 0, CouleurCadre(), clWhite);
   if (SurDessinRedimensionnement) SurDessinRedimensionnement(c, FSizingLine, zone);
 }
 
@@ -77,5 +77,5 @@ void TNorvaneListe::DessinerDeplacement() {
     }
   }
   c.CopyRect(cible, image, FBandeDeplacee);
-  DrawTranslucentRect(c, 30, cible, FCouleurCadre, FCouleurCadre);
+  DrawTranslucentRect(c, 30, cible, CouleurCadre(), CouleurCadre());
 }

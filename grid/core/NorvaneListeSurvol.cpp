@@ -157,7 +157,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
         }
         // The creation row's cell invites to type.
         if (ligneCreation && FOstraOptions.Contains(AvecModification)) {
-          DrawTranslucentRect(Canvas(), 30, r, clNone, FCouleurIconeCreation);
+          DrawTranslucentRect(Canvas(), 30, r, clNone, CouleurIconeCreation());
           voulu |= kSurvolSelection;
         }
       }

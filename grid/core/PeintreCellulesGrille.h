@@ -25,6 +25,9 @@ class IPeintreCellules {
   virtual forms::TColor GetCouleurAccent() const = 0;
   // The colour of the creation row's "+" circle, set with the colour set in the theme of the time.
   virtual forms::TColor CouleurCercleCaption() const = 0;
+  // The titles' text and ground of the colour set applied last, in the theme of its application.
+  virtual forms::TColor GetCouleurTexteTitre() const = 0;
+  virtual forms::TColor CouleurFondTitre() const = 0;
   // ==== Copy: one cell information painted in a rectangle (the rendered words of an HTML cell).
   virtual void DessinerInfosCell(const forms::TRect& /*rect*/, TypeInfosCell& /*infos*/) {}
   // ==== End of copy

@@ -90,9 +90,9 @@ class TPeintreCellules : public IPeintreCellules {
   forms::TColor CouleurFondDesactive() const { return FCouleurFondDesactive; }
   forms::TColor CouleurFondGrise() const { return FCouleurFondGrise; }
   forms::TColor CouleurTexteGrise() const { return FCouleurTexteGrise; }
-  forms::TColor GetCouleurTexteTitre() const { return FCouleurTexteTitre; }
+  forms::TColor GetCouleurTexteTitre() const override { return FCouleurTexteTitre; }
   forms::TColor GetCouleurAccent() const override { return FCouleurAccent; }
-  forms::TColor CouleurFondTitre() const { return FCouleurFondTitre; }
+  forms::TColor CouleurFondTitre() const override { return FCouleurFondTitre; }
   forms::TColor CouleurCercleCaption() const override { return FCouleurCercleCaption; }
   // Overrides the selection colour of the current paint (the painting loop refreshes it).
   void SetCouleurSelectionCourante(forms::TColor ACouleur) { FCouleurSelectionForcee = ACouleur; }

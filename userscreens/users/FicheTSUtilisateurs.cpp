@@ -12,6 +12,7 @@
 #include "grid/columns/PersistanceColonnes.h"
 #include "platform/core/Format.h"
 #include "platform/forms/ComCtrls.h"
+#include "selection/list/ListeSelec.h"
 #include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
 #include "userscreens/users/GestionASParametresAffichage.h"
@@ -225,5 +226,22 @@ TFrameASUtilisateursPlanning::~TFrameASUtilisateursPlanning() {
 
 void TFrameASUtilisateursPlanning::Sauver() {
   // Settings that could not be read would overwrite what the file holds.
-  if (FParametres && FParametres->Charge()) FParametres->Sauver();
+  if (!FParametres || !FParametres->Charge()) return;
+  // The lists put their layout in their column store only when the person
+  // changes it: a run that only looked wrote columns without place,
+  // visibility or width, which the next run read as all shown. Each list
+  // gives its layout as it is now, then the file is written.
+  SauverColonnesDesListes(this);
+  FParametres->Sauver();
+}
+
+void TFrameASUtilisateursPlanning::SauverColonnesDesListes(TWinControl* AControle) {
+  for (int i = 0; i < AControle->ControlCount(); ++i) {
+    auto* enfant = dynamic_cast<TWinControl*>(AControle->Controls(i));
+    if (!enfant) continue;
+    if (auto* liste = dynamic_cast<TListeSelec*>(enfant))
+      liste->SauverColonnes();
+    else
+      SauverColonnesDesListes(enfant);
+  }
 }

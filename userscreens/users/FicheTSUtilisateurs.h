@@ -154,6 +154,8 @@ class TFrameASUtilisateursPlanning : public TFicheTSUtilisateurs {
  private:
   // The display settings saved, once they were read.
   void Sauver();
+  // Every list under that control puts its layout in its column store.
+  static void SauverColonnesDesListes(forms::TWinControl* AControle);
 
   TRefEntite<TEntiteAdministrable> FEntite;  // not owned; nil once it goes
   TGestionASParametresAffichage* FParametres;  // the entity's; nil once it goes

@@ -9,6 +9,7 @@
 #include "controls/menus/NVPopupMenu.h"
 #include "dialogs/mail/UtilitaireAdresseEmail.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/images/NVPNGImage.h"
 #include "foundation/containers/Comparaisons.h"
 #include "platform/forms/Menus.h"
@@ -762,9 +763,17 @@ void TContenuAffUtilisateur::MenuFamilleClick(TObject* ASender) {
 
 void TContenuAffUtilisateur::BoutonFamillesClick(TObject* ASender) {
   RemplirMenuFamilles();
+  // Under the button that opened it. The title's button is drawn by the
+  // grid, not a control: its place is in the grid's client area.
   forms::TPoint p{0, 0};
   if (auto* controle = dynamic_cast<forms::TControl*>(ASender))
     p = controle->ClientToScreen(forms::TPoint{-1, controle->Height() + 1});
+  else if (auto* dessine = dynamic_cast<TDrawControl*>(ASender); dessine && dessine->Owner()) {
+    const forms::TPoint bas = dessine->GetDropDownPoint();
+    p = dessine->Owner()->ClientToScreen(forms::TPoint{bas.X - 1, bas.Y + 1});
+  } else {
+    p = forms::GetCursorPos();
+  }
   FMenuFamilles->Popup(p.X, p.Y);
 }
 

@@ -11,6 +11,7 @@
 #include "assistance/requests/FicheListeTokenZIR.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/forms/RegistrePositionFiches.h"
+#include "foundation/system/ObjRegistre.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
@@ -227,6 +228,48 @@ TEST_F(FicheListeTokenZIR, ReopensWhereItWasLeft) {
     EXPECT_EQ(ouvertes[i].Width(), ouvertes[0].Width());
     EXPECT_EQ(ouvertes[i].Height(), ouvertes[0].Height());
   }
+}
+
+// The placement is kept under the console's "Windows" key itself. One kept
+// by an earlier version a key lower ("Windows\TFicheListeTokenZIR") is
+// where the window first opens, then moves: written under "Windows" at the
+// closing, gone from the old key, never read from there again.
+TEST_F(FicheListeTokenZIR, TakesThePlacementEarlierVersionsKeptOnce) {
+  DefinirCleRacineRegistre(u"ConsoleAnterieure", TypeVersion::Create({2023, 1}));
+  struct Oubli {
+    ~Oubli() { FinaliserRegistreFiches(); }
+  } oubli;
+  const String ancienneCle = CleRegistrePositionFiche(std::vector<String>{u"TFicheListeTokenZIR"});
+  const String cle = CleRegistrePositionFiche({});
+  TRegistre registre;
+  registre.EcrireUserClef(ancienneCle, u"TFicheListeTokenZIR", TextePositionFiche(TRect{60, 50, 560, 400}, false));
+  ASSERT_FALSE(registre.WasError());
+  essai_forms::FichePrincipaleMontree principale(40, 30, 1300, 820);
+  RefPtr<GestionnaireEssai> gestionnaire = New<GestionnaireEssai>(TroisAcces());
+  const TPoint laisses[] = {{100, 80}, {130, 90}};
+  std::vector<TRect> ouvertes;
+  for (const TPoint& laisse : laisses) {
+    essai_dialogues::ActeurModalImbrique modal;
+    modal.Pendant([&](TCustomForm* f) {
+      essai_forms::Pomper();
+      ouvertes.push_back(f->BoundsRect());
+      qt::WindowOf(f)->setPosition(laisse.X, laisse.Y);
+      essai_forms::Pomper();
+      Cliquer(dynamic_cast<TFicheListeTokenZIR*>(f)->BtnValider);
+    });
+    EXPECT_TRUE(AfficherListeTokenZIR(gestionnaire.get()));
+    TRect lu;
+    bool maximisee = true;
+    ASSERT_TRUE(AnalyserPositionFiche(registre.LireUserClef(cle, u"TFicheListeTokenZIR"), lu, maximisee))
+        << "the placement is not kept under " << ToUtf8(cle);
+    EXPECT_EQ(lu.TopLeft(), laisse);
+    EXPECT_FALSE(maximisee);
+    registre.LireUserClef(ancienneCle, u"TFicheListeTokenZIR");
+    EXPECT_TRUE(registre.WasError()) << "the earlier version's placement is still there";
+  }
+  ASSERT_EQ(ouvertes.size(), 2u);
+  EXPECT_EQ(ouvertes[0], (TRect{60, 50, 560, 400})) << "the earlier version's placement";
+  EXPECT_EQ(ouvertes[1].TopLeft(), laisses[0]) << "where it was left, not the old key's";
 }
 
 TEST(CapturesAssistance, ListeTokenZIR) {

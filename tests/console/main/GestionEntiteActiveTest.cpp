@@ -213,15 +213,21 @@ TEST_F(GestionEntiteActiveTest, LePanneauMontreLaFrameLeLibelleOuRienSelonLOngle
   EXPECT_EQ(instanciateur->Creations, creations);
   EXPECT_EQ(panel->Caption(), u"Mise à jour automatique");
 
-  // A frame that cannot be made: an empty panel, nothing said.
+  // A frame that cannot be made: no frame, the panel says which tab and why
+  // (no box over a display change).
   entite->Deverrouiller();
   instanciateur->Echec = true;
   gestion->ChangerAffichage(miseAJour);
   EXPECT_EQ(instanciateur->Creations, creations + 1);
   EXPECT_EQ(gestion->FrameOnglet(), nullptr);
-  EXPECT_EQ(panel->Caption(), u"");
+  EXPECT_EQ(panel->Caption(), u"L'onglet « Mise à jour automatique » n'a pas pu être affiché : Frame impossible");
   EXPECT_TRUE(panel->Visible());
   EXPECT_TRUE(messages.Textes().empty());
+  // Made again: the frame, and the panel's words gone.
+  instanciateur->Echec = false;
+  gestion->ChangerAffichage(miseAJour);
+  EXPECT_NE(gestion->FrameOnglet(), nullptr);
+  EXPECT_EQ(panel->Caption(), u"");
   EXPECT_FALSE(gestion->ChangementAffichageEnCours());
 
   gestion->SurChangementServeurActif(entite, nullptr, false);

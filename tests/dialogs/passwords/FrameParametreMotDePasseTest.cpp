@@ -3,8 +3,15 @@
 // clicks and keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "controls/edits/NVNumericEdit.h"
 #include "controls/html/NVRadioCheck.h"
@@ -12,6 +19,7 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/zones/NVDrawingZone.h"
 #include "dialogs/passwords/FrameParametreMotDePasse.h"
+#include "dialogs/passwords/LabelLienPolitiqueMdP.h"
 #include "drawing/images/NVPNGImage.h"
 #include "platform/forms/controls/Image.h"
 #include "platform/forms/graphics/PngImage.h"
@@ -19,6 +27,7 @@
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
 #include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/TestSupport.h"
 
 using namespace forms;
 using essai_forms::Pomper;
@@ -200,14 +209,96 @@ TEST(FrameParametreMotDePasse, DroitsEtServiceAbsent) {
     FicheReglesEssai essai;
     essai.contexte->AdminBase = false;
     TFrameParametreMotDePasse* frame = essai.Afficher();
-    EXPECT_FALSE(frame->Enabled());
+    EXPECT_FALSE(frame->PanneauRegles()->Enabled());
     EXPECT_FALSE(frame->CaseLettre()->Enabled());
   }
   {
     FicheReglesEssai essai;
     essai.contexte->AvecService = false;
     TFrameParametreMotDePasse* frame = essai.Afficher();
-    EXPECT_FALSE(frame->Enabled());
+    EXPECT_FALSE(frame->PanneauRegles()->Enabled());
+  }
+}
+
+namespace {
+
+// The desktop's handler of links: an xdg-open first on PATH that writes its
+// arguments down, or (AEchouer) none at all.
+class OuvreurLienEssai {
+ public:
+  explicit OuvreurLienEssai(bool AEchouer) {
+    const auto dossier = nvtest::FreshFolder(AEchouer ? "regles_lien_echec" : "regles_lien");
+    FJournal = dossier / "journal";
+    if (!AEchouer) {
+      std::ofstream script(dossier / "xdg-open");
+      script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" << FJournal.string() << "'; done\n";
+      script.close();
+      std::filesystem::permissions(dossier / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    FAncien = getenv("PATH");
+    setenv("PATH", AEchouer ? dossier.string().c_str() : (dossier.string() + ":" + FAncien).c_str(), 1);
+  }
+  ~OuvreurLienEssai() { setenv("PATH", FAncien.c_str(), 1); }
+  // What the handler was given, once written (10 s at most).
+  std::string Recu() const {
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream f(FJournal);
+      std::string texte((std::istreambuf_iterator<char>(f)), {});
+      if (!texte.empty()) return texte;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+
+ private:
+  std::filesystem::path FJournal;
+  std::string FAncien;
+};
+
+// The exceptions the loop would show, while it lives.
+struct ExceptionsMontrees {
+  ExceptionsMontrees() : FAvant(forms::Application()->OnException) {
+    forms::Application()->OnException = ::TApplication::TExceptionEvent(this, &ExceptionsMontrees::Montrer);
+  }
+  ~ExceptionsMontrees() { forms::Application()->OnException = FAvant; }
+  void Montrer(TObject*, const Exception& e) { Textes.push_back(e.Message()); }
+  std::vector<String> Textes;
+  ::TApplication::TExceptionEvent FAvant;
+};
+
+}  // namespace
+
+// The policy link under the rules, clicked as a person clicks it, whether
+// the rules can be changed or not (the rules service absent: the editor is
+// disabled, reading the policy needs no service): the desktop's handler gets
+// the page's address; without a handler, the opener's words are shown.
+TEST(FrameParametreMotDePasse, LeLienDeLaPolitiqueSOuvreAuClic) {
+  for (const bool avecService : {true, false}) {
+    SCOPED_TRACE(avecService ? "service present" : "service absent");
+    FicheReglesEssai essai;
+    essai.contexte->AvecService = avecService;
+    TFrameParametreMotDePasse* frame = essai.Afficher();
+    ASSERT_NE(frame->Lien(), nullptr);
+    EXPECT_EQ(frame->PanneauRegles()->Enabled(), avecService);
+    const String url = frame->Lien()->Modele()->GetUrl();
+    {
+      OuvreurLienEssai ouvreur(false);
+      ExceptionsMontrees montrees;
+      essai_forms::Cliquer(frame->Lien(), 10, frame->Lien()->Height() / 2);
+      Pomper();
+      EXPECT_EQ(ouvreur.Recu(), "[" + ToUtf8(url) + "]");
+      EXPECT_TRUE(montrees.Textes.empty());
+    }
+    {
+      OuvreurLienEssai ouvreur(true);
+      ExceptionsMontrees montrees;
+      essai_forms::Cliquer(frame->Lien(), 10, frame->Lien()->Height() / 2);
+      Pomper();
+      ASSERT_EQ(montrees.Textes.size(), 1u);
+      EXPECT_TRUE(montrees.Textes[0].starts_with(u"\"" + url + u"\" n'a pas pu être ouvert : aucun programme du "
+                                                                u"bureau n'ouvre les liens"))
+          << ToUtf8(montrees.Textes[0]);
+    }
   }
 }
 

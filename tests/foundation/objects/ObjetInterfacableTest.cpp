@@ -179,6 +179,19 @@ TEST_F(ObjetInterfacable, LibererDesQuePossible) {
   EXPECT_EQ(gJournal.size(), 1u);
   ref = nullptr;  // the last release now frees it
   EXPECT_EQ(gJournal.back(), "~tenu");
+
+  // Made with a plain new, never marked constructed: freed all the same, now
+  // or at its last release, never left behind.
+  auto* brutLibre = new TTrace(false, "brut-libre");
+  brutLibre->LibererDesQuePossible();
+  EXPECT_EQ(gJournal.back(), "~brut-libre");
+  auto* brutTenu = new TTrace(false, "brut-tenu");
+  RefPtr<IInterface> refBrut(brutTenu->InterfaceDeBase());
+  brutTenu->LibererDesQuePossible();
+  EXPECT_EQ(gJournal.back(), "~brut-libre");
+  refBrut = nullptr;
+  EXPECT_EQ(gJournal.back(), "~brut-tenu");
+  EXPECT_EQ(gJournal.size(), 4u);
 }
 
 TEST_F(ObjetInterfacable, AttachedMemberCountsOnItsContainerForGood) {

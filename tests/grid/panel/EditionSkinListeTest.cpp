@@ -333,6 +333,47 @@ TEST(EditionSkinListe, LeCadreDEditionPrendLAccentDuJeuDeCouleursApplique) {
   }
 }
 
+TEST(EditionSkinListe, LaLigneSousLesTitresPrendLAccentDuJeuDeCouleursApplique) {
+  // The line under the titles (and the other marks drawn in the grid's frame colour: a column being
+  // moved or resized, a drop target) takes the accent of the colour set applied last, in the theme of
+  // its application, as the edit frame does; never the built-in set's colour taken at creation.
+  const TJeuxCouleurs bleu = JeuCouleursSupplementaire(jsBleu);
+  const TJeuxCouleurs integre = JeuCouleursStandard(jcOstra);
+  struct Cas {
+    const char* nom;
+    bool sombre;
+    bool jeuBleu;
+    forms::TColor attendu;
+  };
+  const Cas cas[] = {
+      {"clair, jeu gris de la liste", false, false, 0x776E6B},
+      {"sombre, jeu gris de la liste", true, false, 0xE2E2E2},
+      {"clair, jeu bleu", false, true, static_cast<forms::TColor>(bleu.CouleurFoncee)},
+      {"sombre, jeu bleu", true, true, static_cast<forms::TColor>(bleu.CouleurClaire)},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const essai_grille::ThemeSombre theme(c.sombre);
+    FicheEdition f(true);
+    if (c.jeuBleu) f.liste->AppliquerJeuCouleurs(bleu);
+    TNorvaneListe* g = f.Grille();
+    EXPECT_EQ(g->CouleurCadre(), c.attendu);
+    g->Repaint();
+    Pomper();
+    // Down the middle of the first title, from the top to under the creation row.
+    const forms::TRect titre = g->CellRect(0, 0, true);
+    const int x = (titre.Left + titre.Right) / 2;
+    int accent = 0, integree = 0;
+    for (int y = 0; y < g->CellRect(0, g->FixedRows() - 1, true).Bottom + 2; ++y) {
+      const forms::TColor p = g->BitmapHorsEcran().Canvas().Pixel(x, y);
+      if (p == c.attendu) ++accent;
+      if (p == forms::TColor(c.sombre ? integre.CouleurClaire : integre.CouleurFoncee)) ++integree;
+    }
+    EXPECT_GT(accent, 0) << "no line in the set's accent under the titles";
+    EXPECT_EQ(integree, 0) << "a line in the built-in set's colour";
+  }
+}
+
 TEST(EditionSkinListe, LeCercleDeLaLigneDeCreationSuitLeTheme) {
   // The "+" circle of the creation row's caption: the grid's grey G7 in the light theme, G1 in the dark,
   // whatever colour set the panel applied; never the built-in set's colour taken at creation.
