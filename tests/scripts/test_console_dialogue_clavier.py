@@ -12,6 +12,10 @@ Escape cancels it. Three times (the dialog comes before or after the second
 click, as the machine goes), the third one logged in with the keyboard
 alone; the controller notes that login.
 
+The window's title names the account logged in once the login is over, and
+no more once "Se déconnecter" is clicked (it kept the name while
+disconnected).
+
 One action at a time, never repeated. The screenshots are kept in
 OUTPUT_FOLDER (under the build folder).
 
@@ -25,8 +29,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (COMPTE_CONTROLEUR, LOGIN_SERVEUR, MOT_DE_PASSE_CONTROLEUR, MOT_DE_PASSE_DEMONSTRATION,  # noqa: E402
-                     COMPTE_DEMONSTRATION, ScenarioPasAPas, attendre, clair, pixel, port_libre)
+from ecran_x import (COMPTE_CONTROLEUR, COMPTE_DEMONSTRATION, LOGIN_SERVEUR, MOT_DE_PASSE_CONTROLEUR,  # noqa: E402
+                     MOT_DE_PASSE_DEMONSTRATION, ONGLET_UTILISATEURS_DU_RESEAU, ScenarioPasAPas, attendre, clair,
+                     pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_dialogue_clavier.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -34,6 +39,8 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 # From the main window's top right corner: the banner's action button.
 BOUTON_BANNIERE = (-67, 71)
+# The console's own title, before the account logged in.
+TITRE = "Administration Service web TESSARO"
 # Longer than the double-click interval: two double clicks this far apart are two requests.
 INTERVALLE_DOUBLE_CLIC = 0.8
 
@@ -42,6 +49,8 @@ class DialogueAuClavier(ScenarioPasAPas):
     SORTIES = SORTIES
 
     def setUp(self):
+        # A folder of screenshots for each case.
+        self.SORTIES = os.path.join(SORTIES, self._testMethodName.removeprefix("test_"))
         super().setUp()
         env = self.x.env(os.environ)
         self.processus.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
@@ -87,7 +96,9 @@ class DialogueAuClavier(ScenarioPasAPas):
                          f"({self.echec(f'{tour}-clavier-ailleurs')()})")
         return dialogue
 
-    def test_connexion_prend_le_clavier_apres_un_double_clic(self):
+    def console_vers_le_controleur(self):
+        """The server's login typed, "Gestion des plannings" pointed at the
+        controller: the main window's id; its place in self.g."""
         port_controleur = port_libre()
         self.demarrer_demonstration(SERVEUR, f"norvane-demonstration-clavier-{os.getpid()}", port_controleur)
         self.lancer_console(CONSOLE)
@@ -107,7 +118,11 @@ class DialogueAuClavier(ScenarioPasAPas):
         self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
                             "la fenêtre principale ne s'est pas peinte")
         self.plannings_vers_le_controleur(fenetre, gx, gy, port_controleur, "plannings")
+        return fenetre
 
+    def test_connexion_prend_le_clavier_apres_un_double_clic(self):
+        self.console_vers_le_controleur()
+        gx, gy, largeur, _ = self.g
         bouton = (gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
         for tour in range(1, 4):
             time.sleep(INTERVALLE_DOUBLE_CLIC)
@@ -130,6 +145,34 @@ class DialogueAuClavier(ScenarioPasAPas):
                          lambda: "le contrôleur n'a pas noté la connexion tapée au clavier "
                                  f"({self.echec('connexion-pas-notee')()})")
                 self.sans_fenetre("Connexion", 10, self.nom("echec-connexion-restee"))
+
+    def test_le_titre_suit_la_connexion(self):
+        fenetre = self.console_vers_le_controleur()
+        gx, gy, largeur, _ = self.g
+        bouton = (gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+
+        def titre():
+            return self.x.xdotool("getwindowname", fenetre)
+
+        self.assertEqual(titre(), TITRE)
+        self.cliquer(*bouton)
+        dialogue = self.connexion_au_clavier("login")
+        self.taper(COMPTE_CONTROLEUR)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE_CONTROLEUR)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: dialogue not in self.fenetres(), 20,
+                 lambda: f"« Connexion » est resté ({self.echec('connexion-restee')()})")
+        self.capture_stable(self.nom("connecte"), lambda i: self.etat_onglet(i, ONGLET_UTILISATEURS_DU_RESEAU), 30,
+                            "« Utilisateurs du réseau » n'est pas disponible après la connexion")
+        attendre(lambda: titre().startswith(TITRE + " - "), 10,
+                 lambda: f"le titre ne nomme pas le compte connecté : « {titre()} » ({self.echec('titre-connecte')()})")
+
+        # "Se déconnecter": the title without the account.
+        time.sleep(INTERVALLE_DOUBLE_CLIC)
+        self.cliquer(*bouton)
+        attendre(lambda: titre() == TITRE, 10,
+                 lambda: f"déconnecté, le titre reste « {titre()} » ({self.echec('titre-deconnecte')()})")
 
 
 if __name__ == "__main__":
