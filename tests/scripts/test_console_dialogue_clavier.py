@@ -16,6 +16,9 @@ The window's title names the account logged in once the login is over, and
 no more once "Se déconnecter" is clicked (it kept the name while
 disconnected).
 
+The tile's "Fichier" menu shows "Se connecter" then "Quitter", before and
+after a cancelled "Connexion" (after it, "Quitter" came first).
+
 One action at a time, never repeated. The screenshots are kept in
 OUTPUT_FOLDER (under the build folder).
 
@@ -30,8 +33,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (COMPTE_CONTROLEUR, COMPTE_DEMONSTRATION, LOGIN_SERVEUR, MOT_DE_PASSE_CONTROLEUR,  # noqa: E402
-                     MOT_DE_PASSE_DEMONSTRATION, ONGLET_UTILISATEURS_DU_RESEAU, ScenarioPasAPas, attendre, clair,
-                     pixel, port_libre)
+                     MENU_FICHIER, MOT_DE_PASSE_DEMONSTRATION, ONGLET_UTILISATEURS_DU_RESEAU, MenusSurEcranX,
+                     ScenarioPasAPas, attendre, clair, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_dialogue_clavier.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -45,7 +48,7 @@ TITRE = "Administration Service web TESSARO"
 INTERVALLE_DOUBLE_CLIC = 0.8
 
 
-class DialogueAuClavier(ScenarioPasAPas):
+class DialogueAuClavier(MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     def setUp(self):
@@ -173,6 +176,43 @@ class DialogueAuClavier(ScenarioPasAPas):
         self.cliquer(*bouton)
         attendre(lambda: titre() == TITRE, 10,
                  lambda: f"déconnecté, le titre reste « {titre()} » ({self.echec('titre-deconnecte')()})")
+
+    def entrees_du_menu_fichier(self, texte):
+        """"Fichier" opened, its entries read once it is painted, closed by
+        Escape: (width of the caption, enabled) of each, top to bottom."""
+        gx, gy = self.g[:2]
+        avant = self.fenetres()
+        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
+        menu = attendre(lambda: sorted(self.fenetres() - avant), 10,
+                        lambda: f"« Fichier » ne s'est pas ouvert ({self.echec(texte + '-menu')()})")[0]
+        rectangle = self.geometrie(menu)
+        image, self.chemin_menu = self.capture_stable(self.nom(texte + "-fichier"),
+                                                      lambda i: len(self.articles(i, rectangle)) >= 2, 10,
+                                                      "« Fichier » ne s'est pas peint")
+        entrees = [(droite - gauche, actif) for _, actif, gauche, droite in self.articles(image, rectangle)]
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: menu not in self.fenetres(), 10,
+                 lambda: f"« Fichier » ne s'est pas fermé ({self.echec(texte + '-menu-reste')()})")
+        return entrees
+
+    def test_le_menu_fichier_garde_son_ordre(self):
+        self.console_vers_le_controleur()
+        gx, gy, largeur, _ = self.g
+        for texte in ("avant", "apres-annulation"):
+            entrees = self.entrees_du_menu_fichier(texte)
+            # "Se connecter", wider, then "Quitter", last.
+            self.assertEqual(len(entrees), 2, f"{texte} : « Fichier » montre {entrees}")
+            self.assertGreater(entrees[0][0], entrees[1][0],
+                               f"{texte} : « Quitter » vient avant « Se connecter » ({entrees}, capture : "
+                               f"{self.chemin_menu})")
+            if texte == "avant":
+                # "Se connecter", then "Connexion" cancelled.
+                self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+                dialogue = self.connexion_au_clavier("annulee")
+                self.x.xdotool("key", "Escape")
+                attendre(lambda: dialogue not in self.fenetres(), 10,
+                         lambda: f"Échap n'a pas fermé « Connexion » ({self.echec('connexion-restee')()})")
+                self.capture_stable(self.nom("annulee"), lambda i: True, 10, "la fenêtre ne s'est pas repeinte")
 
 
 if __name__ == "__main__":
