@@ -280,6 +280,9 @@ String TGestionServeurAdministreClientControleur::GetLibelleVersion() {
   IInformationApplication* console = InformationConsole().get();
   if (!console) return {};
   String libelle = console->LibelleApplication(0, OptionsLibelleClientControleur(2));
+  // The account is named while it is logged in: the user base keeps its
+  // session once the controller is left, the title named it after that.
+  if (!EstConnecte()) return libelle;
   RefPtr<ISessionUtilisateur> session = SessionsUtilisateurs()->GetGestionSessionCourante()->GetSessionCourante();
   if (session)
     if (auto* qui = dynamic_cast<TQuiUTI*>(session->GetQui())) libelle += u" - " + qui->GetLibelle(5);

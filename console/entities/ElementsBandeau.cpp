@@ -20,6 +20,8 @@ using namespace forms;
 namespace {
 
 constexpr int kMargeDroiteBandeau = 6;
+// The gap between the title and the status lines beside it.
+constexpr int kEcartLignesEtat = 40;
 
 // The program's colour set, dark colour: the separator line.
 TColor CouleurFonceeCourante() {
@@ -218,6 +220,12 @@ void TFrameBandeauEntite::PlacerLignesEtat(TNVLabel* ATitre, const std::vector<T
     l->SetVisible(!l->Caption().empty());
     if (l->Visible()) lignes.push_back(l);
   }
+  const int hauteurPanneau = PanelEtat->ClientHeight();
+  // The title back at its own place, if lines under it had moved it up.
+  if (FHautTitre96 >= 0) {
+    ATitre->SetTop(MulDiv(FHautTitre96, CurrentPPI(), 96));
+    FHautTitre96 = -1;
+  }
   if (lignes.empty()) return;
   // Where the buttons begin.
   int limite = PanelEtat->ClientWidth();
@@ -226,17 +234,37 @@ void TFrameBandeauEntite::PlacerLignesEtat(TNVLabel* ATitre, const std::vector<T
   limite -= Echelle(8);
   const int ecart = Echelle(4);
   int total = -ecart;
+  bool dessous = false;
   for (TNVLabel* l : lignes) {
-    // Its own size first (a former cut is undone).
+    // Its own size and its place beside the title first (a former cut, or a
+    // place under the title, is undone).
     l->SetAutoSize(false);
     l->SetAutoSize(true);
+    l->SetLeft(ATitre->Left() + ATitre->Width() + Echelle(kEcartLignesEtat));
     total += l->Height() + ecart;
+    dessous = dessous || l->Left() + l->Width() > limite;
   }
-  int y = ATitre->Top() + ATitre->Height() / 2 - total / 2;
+  if (dessous && ATitre->Height() + Echelle(2) + total <= hauteurPanneau) {
+    // No room beside the title before the buttons: under it, from its left
+    // ("Le service windows est arrêté" was cut to "Le service window...").
+    int y = std::max(0, (hauteurPanneau - (ATitre->Height() + Echelle(2) + total)) / 2);
+    FHautTitre96 = MulDiv(ATitre->Top(), 96, CurrentPPI());
+    ATitre->SetTop(y);
+    y += ATitre->Height() + Echelle(2);
+    for (TNVLabel* l : lignes) {
+      l->SetLeft(ATitre->Left());
+      l->SetTop(y);
+      y += l->Height() + ecart;
+    }
+  } else {
+    int y = ATitre->Top() + ATitre->Height() / 2 - total / 2;
+    for (TNVLabel* l : lignes) {
+      l->SetTop(y);
+      y += l->Height() + ecart;
+    }
+  }
   for (TNVLabel* l : lignes) {
     const int largeur = l->Width();
-    l->SetTop(y);
-    y += l->Height() + ecart;
     const bool coupee = l->Left() + largeur > limite;
     l->SetHint(coupee ? l->Caption() : String());
     l->SetShowHint(coupee);

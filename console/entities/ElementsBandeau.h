@@ -124,9 +124,10 @@ class TFrameBandeauEntite : public TNVSkinFrame, public TLargeurMinimaleBandeau 
   int Echelle(int AValeur) const;
   static TNVLabel* NouveauLibelle(TComponent* AOwner, forms::TWinControl* AParent, int ATaille);
   // The status lines beside the title: those with a text centred together
-  // on the title's middle (one alone on it), each ending before the buttons
-  // (cut there, its whole text in its hint). Called after each display and
-  // each placing of the buttons.
+  // on the title's middle (one alone on it), each ending before the buttons;
+  // under the title, from its left, when they have no room beside it; cut
+  // before the buttons when they have none there either (the whole text in
+  // the hint). Called after each display and each placing of the buttons.
   void PlacerLignesEtat(TNVLabel* ATitre, const std::vector<TNVLabel*>& ALignes);
   // What PanelEtatPostResize calls once the buttons are placed.
   virtual void ApresPlacementBoutons() {}
@@ -135,6 +136,8 @@ class TFrameBandeauEntite : public TNVSkinFrame, public TLargeurMinimaleBandeau 
   class TCompagnon;
   void PanelEtatResize(TObject*);
   TRefEntite<TGestionServeurAdministre> FEntite;  // not owned; nil once it goes
+  // The title's own top (at 96 PPI) while status lines under it moved it up; -1 else.
+  int FHautTitre96 = -1;
   forms::TMainMenu* FMainMenu = nullptr;          // not owned
   RefPtr<TCompagnon> FCompagnon;
 };

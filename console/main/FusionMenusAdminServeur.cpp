@@ -1,5 +1,7 @@
 #include "console/main/FusionMenusAdminServeur.h"
 
+#include <algorithm>
+
 #include "console/elevation/AdministrationWindows.h"
 #include "foundation/containers/Comparaisons.h"
 #include "platform/forms/Menus.h"
@@ -44,6 +46,17 @@ void TFusionMenusAdminServeur::InsererEnOrdre(TMenuItem* APere, TMenuItem* AItem
       indice = i;
       break;
     }
+  // An entity's action never goes after the window's own last entry of its
+  // group ("Quitter" ends "Fichier"): by its caption alone, the connection
+  // action went before it as "Interrompre" and after it as "Se connecter" or
+  // "Se déconnecter", so the order changed with the state at the merge.
+  if (AItem->Action() && !dynamic_cast<TActionVerifierFilsVisible*>(AItem->Action()) && !AItem->IsLine() &&
+      indice == APere->Count() && indice > debut) {
+    const TMenuItem* dernier = APere->Items(indice - 1);
+    if (!dernier->IsLine() && static_cast<uint8_t>(dernier->GroupIndex()) == static_cast<uint8_t>(AGroupIndex) &&
+        std::find(FMenusAjoutes.begin(), FMenusAjoutes.end(), dernier) == FMenusAjoutes.end())
+      indice = indice - 1;
+  }
   APere->Insert(indice, AItem);
   AItem->SetGroupIndex(AGroupIndex);
   FMenusAjoutes.push_back(AItem);

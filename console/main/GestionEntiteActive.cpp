@@ -166,6 +166,9 @@ void TGestionEntiteActive::ActualiserEtatEntite(TEntiteAdministrable* AEntite) {
       FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(AEntite), true);
   }
   FFenetre->AfficherBoutonVerrou(AEntite->BoutonVerrouVisible());
+  // The title names the account logged in: it follows the login and its end,
+  // not only the choice of the tile.
+  if (AEntite == FEntiteActive) ActualiserTitre();
   if (affichage::TCollectionAffichage* collection = onglets->Collection()) {
     if (!onglets->Enabled())
       ChangerAffichage(collection->ObjetAffichageCourant());

@@ -95,10 +95,9 @@ class TContenuSelecServeursUDP : public TContenuSelec {
     }
     if (AColonne == colVersion) {
       const TColor c = CouleurVersionServeurUDP(l.VersionCompatible);
-      if (c != clNone) {
-        AOptions.FontColor = c;
-        AOptions.FontColorMemeSurSelection = true;
-      }
+      // On the row selected, the selection's own text: red or orange on its
+      // dark blue could not be read.
+      if (c != clNone) AOptions.FontColor = c;
     }
     return true;
   }

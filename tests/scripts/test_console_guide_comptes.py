@@ -164,15 +164,15 @@ class ComptesDuGuide(ParcoursDuGuide, MenusSurEcranX, ScenarioPasAPas):
         self.bouton_banniere()
         self.connexion("connexion-dans-la-meme-execution", compte_propose=True)
 
-        # "Fichier" > "Quitter" (its first entry on this tile, above "Se
-        # déconnecter"); started again, the account box is empty again.
+        # "Fichier" > "Quitter" (its second entry, under "Se déconnecter",
+        # above "Utilitaires"); started again, the account box is empty again.
         avant = self.fenetres()
         self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
         menu = attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], 10, self.echec("menu-fichier"))
         rectangle = self.x.geometrie(menu)
         image, _ = self.capture_stable(self.nom("fichier"), lambda i: len(self.articles(i, rectangle)) >= 2, 10,
                                        "« Fichier » ne s'est pas peint")
-        y, _, gauche, droite = self.articles(image, rectangle)[0]
+        y, _, gauche, droite = self.articles(image, rectangle)[1]
         self.cliquer((gauche + droite) // 2, y)
         try:
             code = self.console.wait(20)

@@ -277,10 +277,12 @@ void TCustomForm::VisibleChanging() {
 
 void TCustomForm::Show() {
   SetVisible(true);
-  if (ShowsWithoutActivation())
+  if (ShowsWithoutActivation()) {
     Screen()->BringToFront(this);
-  else
+  } else {
     BringToFrontAndActivate();
+    qt::FormShownActive(this);
+  }
 }
 
 bool TCustomForm::ShowsWithoutActivation() const {

@@ -49,6 +49,11 @@ void DeliverHeldInputsLater();
 // it (a call their click started: clicks made meanwhile are dropped) or the
 // program's own work (a refresh on a timer: they are kept until it ends).
 void FormWindowEnabledChanged(TCustomForm* form);
+// The program showed a form and activated it (a dialog asked by a click).
+// Its owner's window activated by the window system right after (the second
+// click of the double click that opened it, which a window manager gives to
+// the window under the pointer) hands the activation back to it.
+void FormShownActive(TCustomForm* form);
 // Gives the keyboard focus to the window (or the widget it wraps).
 void SetWidgetFocus(WindowWidget* widget);
 bool WidgetHasFocus(WindowWidget* widget);

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -937,6 +938,24 @@ void IndiquerTailleMinimale(WindowWidget* w, TCustomForm* form) {
 // The frame the window manager gives a window (its _NET_FRAME_EXTENTS), come
 // a moment after the window showed or changed since: the form places its
 // window again with it, and tells the window system its minimum again.
+// The form the program last showed and activated, and when.
+TComponentRef<TCustomForm> g_shownActive;
+QElapsedTimer g_shownActiveSince;
+
+// Whether `form`'s window, activated by the window system now, stands under
+// the form the program has just shown over it: the activation comes from
+// the input that opened that form (the second click of a double click).
+TCustomForm* FormJustShownOver(TCustomForm* form) {
+  TCustomForm* shown = g_shownActive.Get();
+  if (!shown || shown == form || shown != Screen()->ActiveForm() || !shown->Visible() || !shown->WindowEnabled())
+    return nullptr;
+  if (!g_shownActiveSince.isValid() || g_shownActiveSince.elapsed() > QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    return nullptr;
+  TApplication* app = Application();
+  const bool owner = shown->PopupParent() ? shown->PopupParent() == form : app && app->MainForm() == form;
+  return owner ? shown : nullptr;
+}
+
 void FollowWindowFrame(WindowWidget* w, TCustomForm* form) {
   if (form->CheckWindowFrame()) IndiquerTailleMinimale(w, form);
 }
@@ -986,7 +1005,10 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
         if (active && active != form && active->Visible() && !active->ShowsWithoutActivation())
           ActivateWidgetWindow(active->Widget());
       } else if (Screen()->ActiveForm() != form && form->Visible()) {
-        if (form->WindowEnabled()) {
+        if (TCustomForm* shown = form->WindowEnabled() ? FormJustShownOver(form) : nullptr) {
+          ActivateWidgetWindow(shown->Widget());
+          shown->KeepOwnedFormsAbove();
+        } else if (form->WindowEnabled()) {
           form->BringToFrontAndActivate();
         } else if (TCustomForm* active = Screen()->ActiveForm();
                    active && active->Visible() && active->WindowEnabled()) {
@@ -1038,6 +1060,11 @@ void NoteLoopPass() {
     g_keysHeldForPass = false;
     DeliverHeldInputsLater();
   }
+}
+
+void FormShownActive(TCustomForm* form) {
+  g_shownActive = form;
+  g_shownActiveSince.start();
 }
 
 void FormWindowEnabledChanged(TCustomForm* form) {

@@ -190,41 +190,94 @@ TEST_F(FrameBandeauServiceWebTS, ElargirLaFenetreGardeLesBoutonsASixPixelsDuBord
 }
 
 // A status line alone sits level with the title, not below it; a long
-// name pushes it right, and it stops before the buttons (its whole text in
-// its hint) instead of running under them; at 96 and 144 PPI.
+// name leaves it no room beside the title: it goes under it, whole; in a
+// window too narrow for it there too, it stops before the buttons (its whole
+// text in its hint) instead of running under them; at 96 and 144 PPI.
 TEST_F(FrameBandeauServiceWebTS, LaLigneDEtatSeCentreSurLeTitreEtSArreteAvantLesBoutons) {
   auto entite = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
   entite->EtatService = 0;
-  entite->MettreAJourLibelles(u"SW-CDI-BATIMENT-B", u"");
   TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
   ASSERT_NE(bandeau, nullptr);
-  Hote->SetClientWidth(760);
-  essai_forms::Pomper();
+  struct Cas {
+    const char16_t* nom;
+    int largeur;
+    bool dessous, coupee;
+  };
+  for (int ppi : {96, 144}) {
+    if (ppi != 96) Hote->ScaleForPPI(ppi);
+    for (const Cas& cas : {Cas{u"SW", 1100, false, false}, Cas{u"SW-CDI-BATIMENT-B", 760, true, false},
+                           Cas{u"SW-CDI-BATIMENT-B", 470, true, true}}) {
+      SCOPED_TRACE(std::to_string(ppi) + " " + ToUtf8(cas.nom) + " " + std::to_string(cas.largeur));
+      entite->MettreAJourLibelles(cas.nom, u"");
+      Hote->SetClientWidth(MulDiv(cas.largeur, ppi, 96));
+      bandeau->ActualiserAffichage();
+      essai_forms::Pomper();
+      EXPECT_FALSE(bandeau->LabelEtatConnexionServeur->Visible()) << "an empty line takes no place";
+      TNVLabel* ligne = bandeau->LabelNomBase;
+      ASSERT_TRUE(ligne->Visible());
+      TNVLabel* titre = bandeau->LabelEtat;
+      if (cas.dessous) {
+        EXPECT_EQ(ligne->Left(), titre->Left());
+        EXPECT_GE(ligne->Top(), titre->Top() + titre->Height());
+        EXPECT_LE(ligne->Top() + ligne->Height(), bandeau->PanelEtat->ClientHeight());
+      } else {
+        EXPECT_NEAR(ligne->Top() + ligne->Height() / 2, titre->Top() + titre->Height() / 2, 1);
+        EXPECT_LT(titre->Left() + titre->Width(), ligne->Left());
+      }
+      ASSERT_TRUE(bandeau->BtnActnServiceWindows->Visible());
+      const int boutons = std::min(bandeau->BtnAction->Left(), bandeau->BtnActnServiceWindows->Left());
+      EXPECT_GT(ligne->Width(), 0);
+      EXPECT_LE(ligne->Left() + ligne->Width(), boutons);
+      auto* libelle = dynamic_cast<TLibelleBandeau*>(ligne);
+      ASSERT_NE(libelle, nullptr);
+      const String affiche = libelle->TexteAffiche();
+      if (!cas.coupee) {
+        EXPECT_EQ(affiche, u"Aucun service windows associé");
+        EXPECT_EQ(ligne->Hint(), u"");
+        continue;
+      }
+      EXPECT_EQ(ligne->Hint(), u"Aucun service windows associé");
+      // Cut, it ends with "..." after whole characters, and what it draws fits.
+      ASSERT_TRUE(affiche.ends_with(u"...")) << ToUtf8(affiche);
+      EXPECT_TRUE(String(u"Aucun service windows associé").starts_with(affiche.substr(0, affiche.size() - 3)))
+          << ToUtf8(affiche);
+      ligne->Canvas().Font() = ligne->Font();
+      EXPECT_LE(ligne->Canvas().TextWidth(affiche), ligne->Width()) << ToUtf8(affiche);
+    }
+  }
+}
+
+// The demonstration's service stopped, in the console's window as it opens:
+// "Le service windows est arrêté" beside "Serveur de démonstration
+// indisponible" and its two buttons had the room for "Le service window..."
+// only; it goes under the title, whole, before the buttons and within the
+// banner; at 96 and 144 PPI.
+TEST_F(FrameBandeauServiceWebTS, UneLigneDEtatSansPlaceACoteDuTitrePasseDessous) {
+  auto entite = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
+  entite->EtatService = 1;
+  entite->MettreAJourLibelles(u"Serveur de démonstration", u"");
+  TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
+  ASSERT_NE(bandeau, nullptr);
   for (int ppi : {96, 144}) {
     SCOPED_TRACE(ppi);
     if (ppi != 96) Hote->ScaleForPPI(ppi);
+    // The banner's width in the console's window as it first opens.
+    Hote->SetClientWidth(MulDiv(958, ppi, 96));
     bandeau->ActualiserAffichage();
     essai_forms::Pomper();
-    EXPECT_FALSE(bandeau->LabelEtatConnexionServeur->Visible()) << "an empty line takes no place";
-    TNVLabel* ligne = bandeau->LabelNomBase;
+    auto* ligne = dynamic_cast<TLibelleBandeau*>(bandeau->LabelNomBase);
+    ASSERT_NE(ligne, nullptr);
     ASSERT_TRUE(ligne->Visible());
-    const int milieuTitre = bandeau->LabelEtat->Top() + bandeau->LabelEtat->Height() / 2;
-    EXPECT_NEAR(ligne->Top() + ligne->Height() / 2, milieuTitre, 1);
-    ASSERT_TRUE(bandeau->BtnActnServiceWindows->Visible());
+    EXPECT_EQ(ligne->TexteAffiche(), u"Le service windows est arrêté");
+    EXPECT_EQ(ligne->Hint(), u"");
     const int boutons = std::min(bandeau->BtnAction->Left(), bandeau->BtnActnServiceWindows->Left());
-    EXPECT_LT(bandeau->LabelEtat->Left() + bandeau->LabelEtat->Width(), ligne->Left());
-    EXPECT_GT(ligne->Width(), 0);
     EXPECT_LE(ligne->Left() + ligne->Width(), boutons);
-    EXPECT_EQ(ligne->Hint(), u"Aucun service windows associé");
-    // Cut, it ends with "..." after whole characters, and what it draws fits.
-    auto* libelle = dynamic_cast<TLibelleBandeau*>(ligne);
-    ASSERT_NE(libelle, nullptr);
-    const String affiche = libelle->TexteAffiche();
-    ASSERT_TRUE(affiche.ends_with(u"...")) << ToUtf8(affiche);
-    EXPECT_TRUE(String(u"Aucun service windows associé").starts_with(affiche.substr(0, affiche.size() - 3)))
-        << ToUtf8(affiche);
+    EXPECT_EQ(ligne->Left(), bandeau->LabelEtat->Left());
+    EXPECT_GE(ligne->Top(), bandeau->LabelEtat->Top() + bandeau->LabelEtat->Height());
+    EXPECT_GE(bandeau->LabelEtat->Top(), 0);
+    EXPECT_LE(ligne->Top() + ligne->Height(), bandeau->PanelEtat->ClientHeight());
     ligne->Canvas().Font() = ligne->Font();
-    EXPECT_LE(ligne->Canvas().TextWidth(affiche), ligne->Width()) << ToUtf8(affiche);
+    EXPECT_LE(ligne->Canvas().TextWidth(ligne->Caption()), ligne->Width());
   }
 }
 

@@ -272,3 +272,34 @@ TEST_F(FusionMenus, LesEntreesDUnBandeauGardentLeurOrdreQuelQueSoitLEtat) {
       fusion->SupprimerMenusAjoutes();
     }
 }
+
+// The controller client's "Fichier": its connection action ("Se connecter",
+// "Interrompre" or "Se déconnecter" at the moment of the merge, a cancelled
+// login merging it again) and its "Utilitaires". "Quitter" stays the last
+// entry in every state: by caption alone it came before "Se connecter" and
+// after "Interrompre".
+TEST_F(FusionMenus, QuitterResteLeDernierQuelQueSoitLEtatDeLaConnexion) {
+  for (const char16_t* l : {u"-", u"Ajouter un serveur", u"-"}) {
+    auto* item = new TMenuItem(fiche.get());
+    item->SetCaption(l);
+    if (String(l) != u"-") item->OnClick = TNotifyEvent([](TObject*) {});
+    fichier->Insert(fichier->IndexOf(quitter), item);
+  }
+  TAction* connexion = Action(u"");
+  TAction* motDePasse = Action(u"Modifier le mot de passe");
+  for (const char16_t* legende : {u"Se connecter", u"Interrompre", u"Se déconnecter"}) {
+    SCOPED_TRACE(ToUtf8(legende));
+    connexion->SetCaption(legende);
+    fusion->FusionnerMenus({ConstruireInfosMenus({u"Fichier"}, {false}, {0}, {connexion}, {{}}),
+                            ConstruireInfosMenus({u"Fichier", u"Utilitaires"}, {false, true}, {0, 50}, {motDePasse},
+                                                 {{}})});
+    std::vector<String> ordre;
+    for (int i = 0; i < fichier->Count(); ++i) {
+      TMenuItem* item = fichier->Items(i);
+      ordre.push_back(item->Action() == connexion ? String(u"[connexion]") : item->Caption());
+    }
+    EXPECT_EQ(ordre, (std::vector<String>{u"-", u"Ajouter un serveur", u"-", u"[connexion]", u"Quitter", u"-",
+                                          u"Utilitaires"}));
+    fusion->SupprimerMenusAjoutes();
+  }
+}

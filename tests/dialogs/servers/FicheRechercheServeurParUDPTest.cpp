@@ -5,6 +5,8 @@
 // clock (the search's timer and the rows' lifetime follow it).
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <memory>
 
 #include "communication/network/ParametresReseau.h"
@@ -13,6 +15,7 @@
 #include "dialogs/servers/FicheRechercheServeurParUDP.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "platform/loop/Timer.h"
 #include "platform/system/Registry.h"
 #include "selection/contents/ContenuSelec.h"
@@ -196,6 +199,40 @@ TEST(RechercheServeurParUDP, ServeurLocalEnTeteEtVersionIncompatibleEnRougeNonCh
   const forms::TPoint p0 = e.Milieu(0, colNomPoste);
   essai_forms::DoubleCliquer(liste->Grille(), p0.X, p0.Y);
   EXPECT_EQ(e.fiche->ModalResult(), forms::mrOk);
+}
+
+// The red version of a server that cannot be chosen, on its row clicked: the
+// selection's dark blue under it left it unreadable; it takes the
+// selection's own light text there, red again once the row is left.
+TEST(RechercheServeurParUDP, LaVersionEnRougeSeLitSurLaLigneSelectionnee) {
+  ServeurRechercheUDPEssai ancien;
+  essai_serveurs::CiblesRechercheEssai cibles(ancien.Adresse(), ancien.Adresse());
+  ancien.Repondre(
+      ServeurRechercheUDPEssai::Reponse(u"SRV-ANCIEN", 21202, u"Ancienne.xbase", TypeVersion::Create({2024, 0, 3})));
+  RechercheFenetreEssai e;
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 1; }));
+  TListeSelec* liste = e.fiche->Liste();
+  // The pixels of the version's cell: red ones, light ones.
+  auto encre = [&] {
+    Pomper();
+    const QImage image = forms::qt::Capture(liste->Grille());
+    const forms::TRect r = liste->Grille()->CellRect(liste->ColonneContenuVersColonneListe(colVersion),
+                                                     liste->LigneContenuVersLigneListe(0), true);
+    int rouges = 0, claires = 0;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++rouges;
+        if (c.red() > 170 && c.green() > 170 && c.blue() > 170) ++claires;
+      }
+    return std::pair{rouges, claires};
+  };
+  EXPECT_GT(encre().first, 10) << "la version incompatible n'est pas en rouge";
+  e.CliquerLigne(0);
+  ASSERT_EQ(liste->GetLignesSelectionnees(), std::vector<int32_t>{0});
+  const auto [rouges, claires] = encre();
+  EXPECT_LE(rouges, 2) << "la version reste en rouge sur le bleu de la sélection";
+  EXPECT_GT(claires, 10) << "la version ne se lit pas sur la sélection";
 }
 
 TEST(RechercheServeurParUDP, DatagrammesEtrangersIgnores) {
