@@ -1,0 +1,539 @@
+// The guard of the demonstration server: every remote call the console's own
+// code makes on a server (listed at build time from the interfaces'
+// declarations and the product's sources, AppelsConsole.h) is made on the
+// real `norvane-demo`, over its pipe as the console's web-service entity
+// makes it, logged in with the demonstration account (a super
+// administrator), with plausible arguments: the service is offered, the call
+// is not refused as one the demonstration does not offer, and a change reads
+// back changed (the console's copy of the base reloaded, and what the server
+// keeps under the settings root). Over its controller's TCP endpoint, as the
+// console's controller client reaches it, the user base's services are
+// offered too. One line per call that fails, with what failed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "administration/remote/Type_ParametresAdministrationDistance.h"
+#include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "communication/network/AdresseIp.h"
+#include "communication/security/Type_ChaineChiffree.h"
+#include "foundation/texts/Flux.h"
+#include "platform/core/Guid.h"
+#include "serialisation/objects/I_Resultat.h"
+#include "tests/administration/CopieBaseServie.h"
+#include "tests/console/entities/AppelsConsole.h"
+#include "tests/console/entities/EntitesServeurEssai.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
+#include "userbase/services/I_ServiceAffectationUtilisateur.h"
+#include "userbase/services/I_ServiceFamilleBU.h"
+#include "userbase/services/I_ServiceGroupeUtilisateurs.h"
+#include "userbase/services/I_ServiceIdSourceIdentifiant.h"
+#include "userbase/services/I_ServiceModeleServeurDonnees.h"
+#include "userbase/services/I_ServicePaysBU.h"
+#include "userbase/services/I_ServiceRegionBU.h"
+#include "userbase/services/I_ServiceRelationFamilleBU.h"
+#include "userbase/services/I_ServiceServeurSecondaire.h"
+#include "userbase/services/I_ServiceSousFamilleBU.h"
+#include "userbase/services/I_ServiceUtilisateur.h"
+#include "userbase/services/I_ServiceVilleBU.h"
+#include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
+#include "userbase/tables/TableUTI_ServeurDonnees.h"
+#include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userscreens/InitialisationUserscreens.h"
+#include "userscreens/loading/GestionASBaseUTI.h"
+
+#ifndef NV_NORVANE_DEMO
+#define NV_NORVANE_DEMO "norvane-demo"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace appels_console_demonstration {
+
+// ---------------------------------------------------------------------------
+// The calls the demonstration does not stand for, each with its reason: the
+// one list kept by hand. "I.*" stands for every method of I. A call listed
+// with `Appele` is still made (offered, not refused as not offered), only its
+// change is not read back.
+struct TypeHorsDemonstration {
+  const char16_t* Appel;
+  bool Appele;
+  const char* Raison;
+};
+const TypeHorsDemonstration kHorsDemonstration[] = {
+    {u"IServiceSvcMaj.*", false,
+     "the machine's update service, called by a server's own update client, never by the console (the console "
+     "reaches the server's update client through IServiceASConfigMaj)"},
+    {u"IServiceSvcMajMajeure.*", false, "the machine's update service for a major version, as IServiceSvcMaj"},
+    {u"IServiceProfilsMessagerie.*", false,
+     "the console's own mail profiles (its settings dialog), a local object, not a server's service"},
+    {u"IServiceEnvoiMailServeur.*", false,
+     "the mail-sending service of a published mail interlocutor of the machine (kFonctionEnvoiCourriers), not "
+     "one of the administered server's"},
+    {u"IServiceASGestionUtilisateurs.CreerPremierSuperAdministrateur", true,
+     "asked only of a server whose user base has no super administrator yet (a new installation); the "
+     "demonstration's base always has its own"},
+};
+
+// ---------------------------------------------------------------------------
+// TEMPORARY, removed once the branches that build them are merged: the calls
+// two other pieces of work are adding to the demonstration server right now
+// (its families, places, users' addresses and telephones, external
+// identifiers, password rules, assignment models, logout, import merge,
+// update journal and version, kept rights and listening settings). Their
+// failures are reported, not counted.
+const char16_t* const kEnCoursAilleurs[] = {
+    // The user base's families and places, a user's details, external identifiers, forced changes, rights.
+    u"IServiceFamilleBU.*", u"IServiceSousFamilleBU.*", u"IServiceRelationFamilleBU.*", u"IServicePaysBU.*",
+    u"IServiceRegionBU.*", u"IServiceVilleBU.*", u"IServiceIdSourceIdentifiant.*",
+    u"IServiceUtilisateur.ModifierAdresse1", u"IServiceUtilisateur.ModifierAdresse2",
+    u"IServiceUtilisateur.ModifierAdresse3", u"IServiceUtilisateur.ModifierAdresse4",
+    u"IServiceUtilisateur.ModifierTableauCodePostal", u"IServiceUtilisateur.ModifierTableauVille",
+    u"IServiceUtilisateur.ModifierTableauRegion", u"IServiceUtilisateur.ModifierTableauPays",
+    u"IServiceUtilisateur.ModifierEmail", u"IServiceUtilisateur.ModifierIndicatifTelephonePortable",
+    u"IServiceUtilisateur.ModifierNumeroTelephonePortable", u"IServiceUtilisateur.ModifierIndicatifTelephoneFixe",
+    u"IServiceUtilisateur.ModifierNumeroTelephoneFixe", u"IServiceUtilisateur.ModifierIdentifiantCAS",
+    u"IServiceUtilisateur.EffacerIdentifiantCASTableau", u"IServiceUtilisateur.EffacerIdentifiantADFSTableau",
+    u"IServiceUtilisateur.EffacerIdentifiantSAMLTableau", u"IServiceUtilisateur.ForcerChangementMotPasseTableau",
+    u"IServiceGroupeUtilisateurs.ModifierDroits", u"IServiceGroupeUtilisateurs.ModifierDroitsTousGenresClientMetier",
+    // The server's password rules, models, logout, import, update journal and version, listening settings.
+    u"IServiceParametresSaisieMotsDePasse.*", u"IServiceServeurDonnees.AppliquerUnModele",
+    u"IServiceASAuthentificationAsync.SeDeloguer", u"IServiceImportBaseUtilisateurs.FusionnerDonnees",
+    u"IServiceASConfigMaj.GetJournal", u"IServiceASConfigMaj.VersionDisponible", u"IServiceASConfigMaj.MajProgrammee",
+    u"IServiceServeurSecondaire.ModifierAdresseIpEcouteDonnees",
+    u"IServiceServeurSecondaire.ModifierAdressesIpLocalesDonnees",
+    u"IServiceServeurSecondaire.ModifierNomMachineLocaleDonnees",
+    u"IServiceServeurSecondaire.ModifierPortTcpEcouteDonnees", u"IServiceServeurSecondaire.ModifierUrlPubliqueDonnees",
+};
+// ---------------------------------------------------------------------------
+
+String Nom(const TypeAppelConsole& AAppel) { return String(AAppel.Interface) + u"." + AAppel.Methode; }
+
+bool Couvre(const char16_t* AEntree, const String& ANom) {
+  return ANom == AEntree || ANom.substr(0, ANom.find(u'.')) + u".*" == AEntree;
+}
+const TypeHorsDemonstration* HorsDemonstration(const String& ANom) {
+  for (const TypeHorsDemonstration& h : kHorsDemonstration)
+    if (Couvre(h.Appel, ANom)) return &h;
+  return nullptr;
+}
+bool EnCoursAilleurs(const String& ANom) {
+  for (const char16_t* n : kEnCoursAilleurs)
+    if (Couvre(n, ANom)) return true;
+  return false;
+}
+
+// The calls that end the session or the server: made last, in this order.
+const char16_t* const kEnDernier[] = {
+    u"IServiceLoginNorvane.SeDeloguer",
+    u"IServiceASAuthentificationAsync.SeDeloguer",
+    u"IServiceASConnexionServeurSecondaireTS.SeDeconnecter",
+    u"IServiceAdministrationApplicatifServeur.StopperApplication",
+};
+int RangFinal(const String& ANom) {
+  for (size_t i = 0; i < std::size(kEnDernier); ++i)
+    if (ANom == kEnDernier[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+std::string LireFichier(const fs::path& AChemin) {
+  std::ifstream f(AChemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// What the server keeps, without its operations journal (which records a
+// call whether or not its change is kept).
+std::string EtatGardeSansJournal(const fs::path& ADossier) {
+  std::string etat = LireFichier(ADossier / "etat-demonstration.xml");
+  const size_t debut = etat.find("<JOURNAL");
+  const size_t fin = etat.find("</JOURNAL>");
+  if (debut != std::string::npos && fin != std::string::npos) etat.erase(debut, fin + 10 - debut);
+  return etat + LireFichier(ADossier / "base-utilisateurs.xml");
+}
+
+class TContexteGarde;
+
+// A call whose check is its own, not the generic read-back.
+struct TypeVerificationPropre {
+  const char16_t* Appel;
+  const char* Quoi;
+};
+
+class TContexteGarde : public TContexteAppelConsole {
+ public:
+  using TAttendre = std::function<bool(const std::function<bool()>&, int64_t)>;
+  TContexteGarde(TGestionServeurAdministre* AEntite, TBaseXiUTI* ABase, const String& AGuidServeur, TAttendre AAttendre)
+      : FEntite(AEntite), FBase(ABase), FGuidServeur(AGuidServeur), Attendre(std::move(AAttendre)) {}
+
+  RefPtr<IInterface> ServiceDistant(const GUID& AGuid) override {
+    // The user base's services through the console's copy (the users
+    // screens' way), the server's own through its entity.
+    RefPtr<IInterface> s;
+    if (FBase && FBase->TryGetService(AGuid, s) && s) return s;
+    return FEntite->GetService(AGuid);
+  }
+
+  void Debut(const TypeAppelConsole& AAppel) {
+    FAppel = &AAppel;
+    FFrais.clear();
+    ++FCompteur;
+    Erreurs.clear();
+    Lus.clear();
+  }
+
+  void Remplir(const char16_t* AParametre, const std::type_info& AType, void* AValeur) override {
+    const String p = AParametre;
+    const String n = IntToStr(FCompteur);
+    if (AType == typeid(uint32_t)) {
+      *static_cast<uint32_t*>(AValeur) = Numero(p);
+    } else if (AType == typeid(std::vector<uint32_t>)) {
+      *static_cast<std::vector<uint32_t>*>(AValeur) = {Numero(p)};
+    } else if (AType == typeid(String)) {
+      *static_cast<String*>(AValeur) = Texte(p, n);
+    } else if (AType == typeid(std::vector<String>)) {
+      auto& v = *static_cast<std::vector<String>*>(AValeur);
+      if (p == u"AAdressesIp") v = {u"192.168.10.20"};
+    } else if (AType == typeid(bool)) {
+      // Each the other way from what the server starts with.
+      *static_cast<bool*>(AValeur) = !(p == u"AAppliquer" || p == u"ACasHeberge" || p == u"ADevenirAdmin");
+    } else if (AType == typeid(int32_t)) {
+      static const std::map<String, int32_t> entiers = {
+          {u"ATailleLimite", 1234567}, {u"ADelai", 17},  {u"ANombreJours", 45}, {u"ATailleMinMotDePasse", 9},
+          {u"APage", 0},               {u"AIndiceJournal", 0}, {u"AHeureMaj", 3}, {u"ATailleIV", 16}};
+      auto it = entiers.find(p);
+      *static_cast<int32_t*>(AValeur) = it == entiers.end() ? 1 : it->second;
+    } else if (AType == typeid(uint16_t)) {
+      *static_cast<uint16_t*>(AValeur) = p == u"APortTCP" ? 21291 : p == u"APort" && Dans(u"IServiceServeurSecondaire")
+                                                                        ? 8081
+                                                                        : 21299;
+    } else if (AType == typeid(TypeLoginChiffre)) {
+      *static_cast<TypeLoginChiffre*>(AValeur) = TypeLoginChiffre::Create(u"garde." + n);
+    } else if (AType == typeid(TypeMotDePasseChiffre)) {
+      *static_cast<TypeMotDePasseChiffre*>(AValeur) = TypeMotDePasseChiffre::Create(u"Garde-2026-" + n);
+    } else if (AType == typeid(TypeChaineChiffree)) {
+      *static_cast<TypeChaineChiffree*>(AValeur) = ChiffrerChaine(
+          p == u"ACodePostal" ? u"69001" : u"12 rue de la Garde " + n, FBase->GetFournisseurChiffreurs().get());
+    } else if (AType == typeid(TypeChaineChiffreeSensible)) {
+      *static_cast<TypeChaineChiffreeSensible*>(AValeur) =
+          ChiffrerChaineSensible(u"garde" + n + u"@lycee-demo.example", FBase->GetFournisseurChiffreurs().get());
+    } else if (AType == typeid(TypeFonctionsUtilisateur)) {
+      *static_cast<TypeFonctionsUtilisateur*>(AValeur) = TypeFonctionsUtilisateur{FU_UtilisateurBase, FU_Directeur};
+    } else if (AType == typeid(TypeGenreAutorisation)) {
+      *static_cast<TypeGenreAutorisation*>(AValeur) = GA_Modif;
+    } else if (AType == typeid(TypeDroitsGenreClientMetier)) {
+      (*static_cast<TypeDroitsGenreClientMetier*>(AValeur))[GCM_Ostra] = {1, 0, 1, 1};
+    } else if (AType == typeid(TypeConnexionAutoriseeGenreClientMetier)) {
+      (*static_cast<TypeConnexionAutoriseeGenreClientMetier*>(AValeur))[GCM_Ostra] = true;
+    } else if (AType == typeid(TypeOptionOperationTableau)) {
+      *static_cast<TypeOptionOperationTableau*>(AValeur) = OOT_ContinuerSiErreur;
+    } else if (AType == typeid(TypeGenreServeurSecondaire)) {
+      *static_cast<TypeGenreServeurSecondaire*>(AValeur) = GSS_ServeurHttp;
+    } else if (AType == typeid(TypeGenresFamillesBU)) {
+      *static_cast<TypeGenresFamillesBU*>(AValeur) = TypeGenresFamillesBU{GFBU_Utilisateur};
+    } else if (AType == typeid(TypeGenreFamilleBU)) {
+      *static_cast<TypeGenreFamilleBU*>(AValeur) = GFBU_Utilisateur;
+    } else if (AType == typeid(TypeSrcIdentifiant)) {
+      *static_cast<TypeSrcIdentifiant*>(AValeur) = SI_Saml;
+    } else if (AType == typeid(TypeGenreClientMetier)) {
+      *static_cast<TypeGenreClientMetier*>(AValeur) = GCM_Ostra;
+    } else if (AType == typeid(TypeVersion)) {
+      *static_cast<TypeVersion*>(AValeur) = TypeVersion::Create({2026, 1, 0, 0});
+    } else if (AType == typeid(TBytes)) {
+      if (p == u"ADroits") *static_cast<TBytes*>(AValeur) = TBytes{1, 2, 3};
+    } else if (AType == typeid(GUID)) {
+      *static_cast<GUID*>(AValeur) = NewGUID();
+    } else if (AType == typeid(TypePlagesIp)) {
+      static_cast<TypePlagesIp*>(AValeur)->PlagesIpv4 = {TypePlageIpv4{{10, 0, 0, 1}, {10, 0, 0, 254}}};
+    }
+  }
+
+  void Lu(const char16_t*, const std::type_info& AType, const void* AValeur) override {
+    if (AType == typeid(RefPtr<IResultat>)) {
+      const RefPtr<IResultat>& r = *static_cast<const RefPtr<IResultat>*>(AValeur);
+      if (r && r->EstErreur()) Erreurs += r->GetMessage();
+    } else if (AType == typeid(String)) {
+      Lus.push_back(*static_cast<const String*>(AValeur));
+    }
+  }
+
+  // A user, profile, publication, ... of the base that no call has touched
+  // yet: the change of each call is its own, read back alone. One of each
+  // kind per call (a call naming a user and a profile gets those two).
+  uint32_t Numero(const String& AParametre) {
+    static const std::map<String, String> genres = {
+        {u"ANumeroUtilisateur", u"utilisateur"},
+        {u"ANumeroElement", u"utilisateur"},
+        {u"ATableauUtilisateurs", u"utilisateur"},
+        {u"ANumeroServeurDonnees", u"serveur"},
+        {u"ANumeroServeurDonneesDuModifiant", u"serveur"},
+        {u"AIdentServeurDonnees", u"serveur"},
+        {u"ANumeroGroupe", u"profil"},
+        {u"ANumeroGroupeUtilisateurs", u"profil"},
+        {u"ATableauGroupeUtilisateurs", u"profil"},
+        {u"ATableauGroupesUtilisateurs", u"profil"},
+        {u"ANumeroServeurSecondaire", u"publication"},
+        {u"ANumeroModeleServeurDonnees", u"modele"},
+        {u"ATableauAffectationsUtilisateur", u"affectation"},
+        {u"ANumeroFamille", u"famille"},
+        {u"ATableauFamilles", u"famille"},
+        {u"ANumeroSousFamille", u"sousfamille"},
+        {u"ATableauSousFamilles", u"sousfamille"},
+        {u"ANumeroRelationFamille", u"relation"},
+        {u"ATableauRelationsFamilles", u"relation"},
+        {u"ANumeroPays", u"pays"},
+        {u"ATableauPays", u"pays"},
+        {u"ANumeroRegion", u"region"},
+        {u"ATableauRegions", u"region"},
+        {u"ANumeroVille", u"ville"},
+        {u"ATableauVilles", u"ville"},
+        {u"ANumeroIdSourceIdentifiant", u"idsource"},
+        {u"AIdProcessus", u"processus"},
+    };
+    auto it = genres.find(AParametre);
+    return it == genres.end() ? 0 : Frais(it->second);
+  }
+
+  uint32_t Frais(const String& AGenre) {
+    auto it = FFrais.find(AGenre);
+    if (it != FFrais.end()) return it->second;
+    const uint32_t n = Creer(AGenre);
+    FFrais[AGenre] = n;
+    return n;
+  }
+
+  bool Dans(const char16_t* AInterface) const { return FAppel && String(FAppel->Interface) == AInterface; }
+
+  String Erreurs;
+  std::vector<String> Lus;
+
+ private:
+  String Texte(const String& AParametre, const String& An) {
+    static const std::map<String, String> textes = {
+        {u"ACivilite", u"Dr"},
+        {u"AAdresse", u"127.0.0.2"},
+        {u"AAdresseIp", u"127.0.0.2"},
+        {u"AAdresseEcoute", u"127.0.0.1"},
+        {u"AUrl", u"https://garde.lycee-demo.example/"},
+        {u"ANomMachine", u"poste-garde"},
+        {u"AIndicatif", u"+33"},
+        {u"ATelFixe", u"0102030405"},
+        {u"ATelPortable", u"0607080910"},
+        {u"ACheminUnc", u"/tmp"},
+        {u"ACategories", u""},
+        {u"ACodePays", u"XG"},
+    };
+    if (AParametre == u"AGUIDService") return FGuidServeur;
+    if (AParametre == u"AIdentService") return GUIDToString(NewGUID());
+    if (AParametre == u"ARacine") return u"garde" + An;
+    if (AParametre == u"AIdentifiantCAS") return u"cas.garde." + An;
+    auto it = textes.find(AParametre);
+    return it != textes.end() ? it->second : u"Garde " + String(FAppel ? FAppel->Methode : u"") + u" " + An;
+  }
+
+  uint32_t Creer(const String& AGenre) {
+    const String n = IntToStr(FCompteur);
+    uint32_t cree = 0;
+    if (AGenre == u"utilisateur" && FAppel && String(FAppel->Methode) == u"ReInitialiserCodePIN")
+      // The one user who secures the account by a PIN code.
+      return FBase->Utilisateurs()->ChercherParLoginTexte(u"nathalie.garnier");
+    if (AGenre == u"utilisateur") {
+      // The generated users, one a call.
+      const uint32_t u = FBase->Utilisateurs()->ChercherParLoginTexte(Format(u"utilisateur.%.5d", {static_cast<int64_t>(++FUtilisateurs)}));
+      if (!u) throw Exception(u"plus d'utilisateur généré libre");
+      return u;
+    }
+    if (AGenre == u"serveur") {
+      for (uint32_t s : FBase->ServeursDonnees()->Numeros()) return s;
+      throw Exception(u"aucun serveur de données");
+    }
+    if (AGenre == u"processus") return static_cast<uint32_t>(::getpid());
+    if (AGenre == u"profil")
+      Service<IServiceGroupeUtilisateurs>()->Creer(GA_Consult, u"Profil garde " + n, {}, {}, cree);
+    else if (AGenre == u"publication")
+      Service<IServiceServeurSecondaire>()->Creer(Frais(u"serveur"), GSS_ServeurHttp, u"Publication garde " + n,
+                                                   u"publication-garde" + n, cree);
+    else if (AGenre == u"modele")
+      Service<IServiceModeleServeurDonnees>()->CreerDepuisServeurDonneesEtNom(Frais(u"serveur"), u"Modèle garde " + n,
+                                                                             cree);
+    else if (AGenre == u"affectation")
+      Service<IServiceAffectationUtilisateur>()->AffecterUtilisateurAuGroupe(Frais(u"serveur"), Frais(u"utilisateur"),
+                                                                             Frais(u"profil"), cree);
+    else if (AGenre == u"famille")
+      Service<IServiceFamilleBU>()->Creer(u"Famille garde " + n, TypeGenresFamillesBU{GFBU_Utilisateur}, cree);
+    else if (AGenre == u"sousfamille")
+      Service<IServiceSousFamilleBU>()->Creer(u"Rubrique garde " + n, Frais(u"famille"), cree);
+    else if (AGenre == u"relation")
+      Service<IServiceRelationFamilleBU>()->Creer(GFBU_Utilisateur, Frais(u"utilisateur"), Frais(u"sousfamille"), cree);
+    else if (AGenre == u"pays")
+      Service<IServicePaysBU>()->Creer(u"Pays garde " + n, u"gardien", u"G" + n, cree);
+    else if (AGenre == u"region")
+      Service<IServiceRegionBU>()->Creer(u"Région garde " + n, cree);
+    else if (AGenre == u"ville")
+      Service<IServiceVilleBU>()->Creer(u"Ville garde " + n, cree);
+    else if (AGenre == u"idsource") {
+      const uint32_t u = Frais(u"utilisateur");
+      Service<IServiceIdSourceIdentifiant>()->Modifier(u, SI_Saml, TypeLoginChiffre::Create(u"saml.garde." + n));
+      if (!Attendre([&] { return FBase->IdSourcesIdentifiants()->ChercherParUtilisateur(u, SI_Saml) != 0; }, 5000))
+        throw Exception(u"identifiant externe créé mais jamais reçu par la copie");
+      cree = FBase->IdSourcesIdentifiants()->ChercherParUtilisateur(u, SI_Saml);
+    }
+    if (!cree) throw Exception(u"préparation : aucun « " + AGenre + u" » créé");
+    return cree;
+  }
+
+  TGestionServeurAdministre* FEntite;
+  TBaseXiUTI* FBase;
+  String FGuidServeur;
+  TAttendre Attendre;
+  const TypeAppelConsole* FAppel = nullptr;
+  std::map<String, uint32_t> FFrais;
+  int FCompteur = 0;
+  int FUtilisateurs = 0;
+};
+
+// What a call needs made first (through the console's own services) so that
+// its change is one: the identifier it clears, the assignment it removes.
+void Preparer(const String& ANom, TContexteGarde& AContexte) {
+  auto utilisateurs = [&] { return AContexte.Service<IServiceUtilisateur>(); };
+  if (ANom == u"IServiceUtilisateur.EffacerIdentifiantCASTableau")
+    utilisateurs()->ModifierIdentifiantCAS(AContexte.Frais(u"utilisateur"), u"cas.a.effacer");
+  else if (ANom == u"IServiceUtilisateur.EffacerIdentifiantADFSTableau")
+    utilisateurs()->ModifierIdentifiantADFS(AContexte.Frais(u"utilisateur"), u"adfs.a.effacer");
+  else if (ANom == u"IServiceUtilisateur.EffacerIdentifiantSAMLTableau")
+    utilisateurs()->ModifierIdentifiantSAML(AContexte.Frais(u"utilisateur"), u"saml.a.effacer");
+  else if (ANom == u"IServiceAffectationUtilisateur.RetirerTableauUtilisateursDuGroupe")
+    AContexte.Frais(u"affectation");
+}
+
+}  // namespace appels_console_demonstration
+
+using namespace appels_console_demonstration;
+
+class AppelsConsoleDemonstration : public essai_entites::TEntitesServeurEssai {
+ protected:
+  void SetUp() override {
+    TEntitesServeurEssai::SetUp();
+    RecenserDatabase();
+    InitialiserUserscreens();
+    Racine = nvtest::FreshFolder("racine-demo-appels-console");
+    ::setenv("NORVANE_ROOT", Racine.c_str(), 1);
+  }
+  void TearDown() override {
+    FinaliserUserscreens();
+    TEntitesServeurEssai::TearDown();
+  }
+  nvtest::TEntitePossedee<essai_entites::TServiceWebEntitesEssai> EntiteDe(const nvtest::TServeurEssaiAdministration& AServeur) {
+    return nvtest::TEntitePossedee<essai_entites::TServiceWebEntitesEssai>(NewObject<essai_entites::TServiceWebEntitesEssai>(
+        RefPtr<IInstanciateurPointDAttache>(New<TInstanciateurPointDAttacheTubeNomme>(AServeur.Tube())),
+        AServeur.Guid(), RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+        RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+        nvtest::InformationConsoleEssai(CreerInformationApplicationConsole()->GetVersion()), nullptr,
+        RefPtr<IAttente>(Attente.get()), nullptr));
+  }
+  // The base as the console reloads it (the stream the server answers to its
+  // loading, as nvtest::TCopieBaseServie asks it) and what the server keeps, as one text.
+  std::string Instantane(TGestionServeurAdministre* AEntite) {
+    RefPtr<IInterlocuteur> pair = AEntite->GetInterlocuteur(8);
+    if (!pair) throw Exception(u"Pas de pair de la base utilisateurs.");
+    RefPtr<IInterlocuteur> cible = New<TFournisseurInterlocuteur>(pair)->GetInterlocuteur(0x2000);
+    const TBytes octets = pair->GetListeProxies()->GetService<IServiceRecupBaseUtilisateurs>()->RecupererBaseUtilisateurs(
+        cible->GetIdentifiant(), RefPtr<ICallbackFinFabricationFlux>(New<TCallbackFinFabricationFluxNetBase>(pair).get()));
+    return std::string(octets.begin(), octets.end()) + EtatGardeSansJournal(Racine / "demonstration");
+  }
+  fs::path Racine;
+};
+
+TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangementEstRelu) {
+  const std::vector<TypeAppelConsole>& appels = AppelsConsole();
+  ASSERT_FALSE(appels.empty());
+  nvtest::TServeurEssaiAdministration serveur(
+      {"--sans-annonce", "--port-udp", "0", "--utilisateurs", "300"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = EntiteDe(serveur);
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  TGestionASBaseUTI* chargeur = entite->GetObjet<TGestionASBaseUTI>();
+  ASSERT_NE(chargeur, nullptr);
+  Ecrans->Saisies = {{u"demo", u"demonstration"}};
+  ASSERT_TRUE(entite->Deverrouiller());
+  ASSERT_TRUE(Attendre([&] { return chargeur->BaseChargee(); }));
+  TBaseXiUTI* base = chargeur->GestionBase()->GetBase();
+  // The read-back means something only if nothing else moves it.
+  ASSERT_EQ(Instantane(entite.get()), Instantane(entite.get()));
+
+  std::vector<const TypeAppelConsole*> ordre;
+  for (const TypeAppelConsole& a : appels) ordre.push_back(&a);
+  std::stable_sort(ordre.begin(), ordre.end(), [](const TypeAppelConsole* a, const TypeAppelConsole* b) {
+    return RangFinal(Nom(*a)) < RangFinal(Nom(*b));
+  });
+
+  TContexteGarde contexte(entite.get(), base, serveur.Guid(),
+                          [this](const std::function<bool()>& AFin, int64_t ADelai) { return Attendre(AFin, ADelai); });
+  std::vector<std::string> echecs, ailleurs, horsListe, autresErreurs;
+  for (const TypeAppelConsole* appel : ordre) {
+    const String nom = Nom(*appel);
+    const TypeHorsDemonstration* hors = HorsDemonstration(nom);
+    if (hors && !hors->Appele) {
+      horsListe.push_back(ToUtf8(nom) + " : " + hors->Raison);
+      continue;
+    }
+    contexte.Debut(*appel);
+    String echec;
+    std::string avant;
+    String message;
+    try {
+      Preparer(nom, contexte);
+      if (appel->Changement) avant = Instantane(entite.get());
+      appel->Appeler(contexte);
+    } catch (const std::exception& e) {
+      message = FromUtf8(e.what());
+    }
+    message += contexte.Erreurs;
+    for (const String& lu : contexte.Lus)
+      if (lu.find(u"n'est pas proposée") != String::npos) message += lu;
+    if (message.find(u"Service non recensé") != String::npos)
+      echec = u"service non recensé (" + message + u")";
+    else if (message.find(u"n'est pas proposée") != String::npos)
+      echec = u"refusé comme non proposé (" + message + u")";
+    else if (nom == u"IServiceAdministrationApplicatifServeur.StopperApplication") {
+      // Its change is the server's end.
+      if (!Attendre([&] { return serveur.Termine(); }, 10000)) echec = u"le serveur ne s'est pas arrêté";
+    } else if (nom == u"IServiceGestionDoubleAuthentification.ReInitialiserCodePIN") {
+      // The server draws the code and keeps none: the change is the code given once.
+      if (!message.empty())
+        echec = u"refusé : " + message;
+      else if (contexte.Lus.empty() || contexte.Lus.back().size() != 6)
+        echec = u"aucun nouveau code PIN";
+    } else if (appel->Changement && !(hors && hors->Appele)) {
+      if (!message.empty())
+        echec = u"refusé : " + message;
+      else if (!Attendre([&] { return Instantane(entite.get()) != avant; }, 3000))
+        echec = u"relu sans changement (ni la copie rechargée ni ce que garde le serveur)";
+    } else if (!message.empty()) {
+      autresErreurs.push_back(ToUtf8(nom) + " : " + ToUtf8(message));
+    }
+    if (echec.empty()) continue;
+    const std::string ligne = ToUtf8(nom) + " : " + ToUtf8(echec) + " [" + ToUtf8(String(appel->Appelants)) + "]";
+    (EnCoursAilleurs(nom) ? ailleurs : echecs).push_back(ligne);
+  }
+
+  auto lignes = [](const std::vector<std::string>& ALignes) {
+    std::string texte;
+    for (const std::string& l : ALignes) texte += "\n  " + l;
+    return texte;
+  };
+  std::cout << "Appels de la console : " << appels.size() << lignes(horsListe.empty() ? std::vector<std::string>{} : std::vector<std::string>{"hors démonstration :"}) << lignes(horsListe)
+            << "\nen cours ailleurs (non comptés) :" << lignes(ailleurs)
+            << "\nrefusés sans être des changements (acceptés) :" << lignes(autresErreurs) << "\n";
+  EXPECT_TRUE(echecs.empty()) << echecs.size() << " appel(s) de la console sans réponse du serveur de démonstration :"
+                              << lignes(echecs);
+}
