@@ -701,6 +701,7 @@ TypeEtatPersistantDemonstration TEtatServeurDemonstration::Persistant() const {
   etat.ParametresConnexion = ParametresConnexion;
   etat.AdministrationDistance = AdministrationDistance;
   etat.PlagesIp = PlagesIp;
+  etat.EnvoiRapportsErreurs = EnvoiRapportsErreurs;
   etat.Journal = Journal;
   return etat;
 }
@@ -716,6 +717,7 @@ void TEtatServeurDemonstration::Appliquer(const TypeEtatPersistantDemonstration&
   ParametresConnexion = AEtat.ParametresConnexion;
   AdministrationDistance = AEtat.AdministrationDistance;
   PlagesIp = AEtat.PlagesIp;
+  EnvoiRapportsErreurs = AEtat.EnvoiRapportsErreurs;
   PublierAdministrationDistance();
   Journal = AEtat.Journal;
   // Connected to its controller, its base is loaded again.

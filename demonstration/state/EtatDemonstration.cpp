@@ -144,6 +144,7 @@ String EcrireEtatDemonstration(const TypeEtatPersistantDemonstration& AEtat) {
     Ajouter(noeud, u"DEBUT", OctetsIp(p.Debut));
     Ajouter(noeud, u"FIN", OctetsIp(p.Fin));
   }
+  Ajouter(racine, u"RAPPORTSERREURS", EnTexte(AEtat.EnvoiRapportsErreurs));
   TDomNoeud journal = Ajouter(racine, u"JOURNAL");
   for (const TypeEntreeJournalDemonstration& e : AEtat.Journal) {
     TDomNoeud noeud = Ajouter(journal, u"OPERATION", e.Texte);
@@ -211,6 +212,8 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
     for (TDomNoeud noeud : SelectionnerNoeuds(distance, u"PLAGES/IPV6"))
       etat.PlagesIp.PlagesIpv6.push_back({LireOctetsIp<16>(noeud, u"DEBUT"), LireOctetsIp<16>(noeud, u"FIN")});
   }
+  // Absent from a state written before it was kept: sent, as at first start.
+  if (Present(racine, u"RAPPORTSERREURS")) etat.EnvoiRapportsErreurs = Booleen(racine, u"RAPPORTSERREURS");
   if (TDomNoeud journal = racine.SelectionnerNoeud(u"JOURNAL")) {
     etat.Journal.clear();
     for (TDomNoeud noeud : SelectionnerNoeuds(journal, u"OPERATION"))

@@ -70,6 +70,8 @@ struct TypeEtatPersistantDemonstration {
   TypeParametresConnexion ParametresConnexion{};
   TypeParametresAdministrationDistance AdministrationDistance{};
   TypePlagesIp PlagesIp;
+  // Whether its error reports are sent ("Journal des événements").
+  bool EnvoiRapportsErreurs = true;
   std::vector<TypeEntreeJournalDemonstration> Journal;
 };
 

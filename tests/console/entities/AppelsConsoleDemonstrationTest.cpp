@@ -24,6 +24,10 @@
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "administration/remote/Type_ParametresAdministrationDistance.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/settings/I_ServiceASOptionsDynamiquesServeur.h"
+#include "application/update/I_ServiceASConfigMaj.h"
+#include "administration/remote/I_ServiceASConnexionServeurSecondaireTS.h"
+#include "administration/remote/I_ServiceASPublicationServiceWeb.h"
 #include "communication/network/AdresseIp.h"
 #include "communication/security/Type_ChaineChiffree.h"
 #include "foundation/texts/Flux.h"
@@ -80,6 +84,15 @@ const TypeHorsDemonstration kHorsDemonstration[] = {
     {u"IServiceEnvoiMailServeur.*", false,
      "the mail-sending service of a published mail interlocutor of the machine (kFonctionEnvoiCourriers), not "
      "one of the administered server's"},
+    {u"IServiceGestionProxies.*", false,
+     "the communication layer's own exchange at every connection, by which a peer learns the proxies of the "
+     "other (it is not one of the listed services): every other call made here went through what it gave"},
+    {u"IServiceSignalementCallbackRaisonDeconnexion.*", false,
+     "asked only of the peer of a controller's server of secondary connections, which a real installation runs "
+     "beside its controller; the demonstration has none, and the console then makes no call"},
+    {u"IServiceLoginNorvane.MemoriserInfosLoginService", true,
+     "made by the login client's wrapper, which nothing of the console calls; the demonstration's controller "
+     "accepts it from a console logged in through it, and has nothing that reads it back"},
     {u"IServiceASGestionUtilisateurs.CreerPremierSuperAdministrateur", true,
      "asked only of a server whose user base has no super administrator yet (a new installation); the "
      "demonstration's base always has its own"},
@@ -114,6 +127,9 @@ const char16_t* const kEnCoursAilleurs[] = {
     u"IServiceServeurSecondaire.ModifierAdressesIpLocalesDonnees",
     u"IServiceServeurSecondaire.ModifierNomMachineLocaleDonnees",
     u"IServiceServeurSecondaire.ModifierPortTcpEcouteDonnees", u"IServiceServeurSecondaire.ModifierUrlPubliqueDonnees",
+    // Not theirs, but offered only once IServiceServeurDonnees is (with AppliquerUnModele): the single
+    // data server ("MonoServeur") the console's copy creates when its base has none.
+    u"IServiceServeurDonnees.Creer",
 };
 // ---------------------------------------------------------------------------
 
@@ -205,7 +221,8 @@ class TContexteGarde : public TContexteAppelConsole {
       if (p == u"AAdressesIp") v = {u"192.168.10.20"};
     } else if (AType == typeid(bool)) {
       // Each the other way from what the server starts with.
-      *static_cast<bool*>(AValeur) = !(p == u"AAppliquer" || p == u"ACasHeberge" || p == u"ADevenirAdmin");
+      *static_cast<bool*>(AValeur) =
+          !(p == u"AAppliquer" || p == u"AEnvoyer" || p == u"ACasHeberge" || p == u"ADevenirAdmin");
     } else if (AType == typeid(int32_t)) {
       static const std::map<String, int32_t> entiers = {
           {u"ATailleLimite", 1234567}, {u"ADelai", 17},  {u"ANombreJours", 45}, {u"ATailleMinMotDePasse", 9},
@@ -217,9 +234,12 @@ class TContexteGarde : public TContexteAppelConsole {
                                                                         ? 8081
                                                                         : 21299;
     } else if (AType == typeid(TypeLoginChiffre)) {
-      *static_cast<TypeLoginChiffre*>(AValeur) = TypeLoginChiffre::Create(u"garde." + n);
+      // The web service connects to its controller with an account of the base.
+      *static_cast<TypeLoginChiffre*>(AValeur) =
+          TypeLoginChiffre::Create(Dans(u"IServiceASConnexionServeurSecondaireTS") ? String(u"demo") : u"garde." + n);
     } else if (AType == typeid(TypeMotDePasseChiffre)) {
-      *static_cast<TypeMotDePasseChiffre*>(AValeur) = TypeMotDePasseChiffre::Create(u"Garde-2026-" + n);
+      *static_cast<TypeMotDePasseChiffre*>(AValeur) = TypeMotDePasseChiffre::Create(
+          Dans(u"IServiceASConnexionServeurSecondaireTS") ? String(u"demonstration") : u"Garde-2026-" + n);
     } else if (AType == typeid(TypeChaineChiffree)) {
       *static_cast<TypeChaineChiffree*>(AValeur) = ChiffrerChaine(
           p == u"ACodePostal" ? u"69001" : u"12 rue de la Garde " + n, FBase->GetFournisseurChiffreurs().get());
@@ -333,6 +353,14 @@ class TContexteGarde : public TContexteAppelConsole {
         {u"ACodePays", u"XG"},
     };
     if (AParametre == u"AGUIDService") return FGuidServeur;
+    if (AParametre == u"AFluxXML") {
+      // The server's own options, one of them changed.
+      String xml = Service<IServiceASOptionsDynamiquesServeur>()->GetFluxXML();
+      for (const auto& [de, en] : {std::pair<String, String>{u"\"0\"", u"\"1\""}, {u"\"False\"", u"\"True\""},
+                                   {u"\"false\"", u"\"true\""}})
+        if (const size_t i = xml.find(de); i != String::npos) return xml.replace(i, de.size(), en);
+      return xml;
+    }
     if (AParametre == u"AIdentService") return GUIDToString(NewGUID());
     if (AParametre == u"ARacine") return u"garde" + An;
     if (AParametre == u"AIdentifiantCAS") return u"cas.garde." + An;
@@ -413,7 +441,36 @@ void Preparer(const String& ANom, TContexteGarde& AContexte) {
     utilisateurs()->ModifierIdentifiantSAML(AContexte.Frais(u"utilisateur"), u"saml.a.effacer");
   else if (ANom == u"IServiceAffectationUtilisateur.RetirerTableauUtilisateursDuGroupe")
     AContexte.Frais(u"affectation");
+  else if (ANom == u"IServiceASPublicationServiceWeb.Publier" ||
+           ANom == u"IServiceASPublicationServiceWeb.ArreterPublication") {
+    // Published from the base its controller gives: connected to it first
+    // (which publishes at once), and, to publish, stopped.
+    RefPtr<IServiceASConnexionServeurSecondaireTS> connexion = AContexte.Service<IServiceASConnexionServeurSecondaireTS>();
+    connexion->SeConnecter(TypeLoginChiffre::Create(u"demo"), TypeMotDePasseChiffre::Create(u"demonstration"), {});
+    if (ANom == u"IServiceASPublicationServiceWeb.Publier")
+      AContexte.Service<IServiceASPublicationServiceWeb>()->ArreterPublication();
+  }
 }
+
+// The changes that read back through their service's own getter (kept while
+// the server runs), or whose change is not a kept one, with what is read.
+String Relire(const String& AInterface, TContexteGarde& AContexte) {
+  if (AInterface == u"IServiceASConfigMaj") {
+    TypeParamClientSvcMaj param;
+    bool connecte = false;
+    TypeVersion version;
+    AContexte.Service<IServiceASConfigMaj>()->GetInformations(param, connecte, version);
+    return IntToStr(static_cast<int>(param.OptionsMaj.Bytes()[0])) + u" " + IntToStr(param.HeureMaj) + u" " +
+           IntToStr(param.MajDemarrage) + u" " + version.EnChaine(u".");
+  }
+  if (AInterface == u"IServiceASOptionsDynamiquesServeur")
+    return AContexte.Service<IServiceASOptionsDynamiquesServeur>()->GetFluxXML();
+  return {};
+}
+const TypeVerificationPropre kSansChangementGarde[] = {
+    {u"IServiceChiffrementAsymSecretChiffrementSymetrique.GenererSecretChiffrementSymetrique",
+     "draws a secret for the console's copy, handed out and kept by none; the base's loading above made it"},
+};
 
 }  // namespace appels_console_demonstration
 
@@ -457,7 +514,11 @@ TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangement
   const std::vector<TypeAppelConsole>& appels = AppelsConsole();
   ASSERT_FALSE(appels.empty());
   nvtest::TServeurEssaiAdministration serveur(
-      {"--sans-annonce", "--port-udp", "0", "--utilisateurs", "300"}, NV_NORVANE_DEMO);
+      // As scripts/run-console starts it: a data server with its controller beside it, whose account is the
+      // demonstration's super administrator.
+      {"--sans-annonce", "--port-udp", "0", "--utilisateurs", "300", "--port-tcp", "0", "--genre-tcp", "serveur",
+       "--port-controleur", "0", "--compte-controleur", "demo:demonstration"},
+      NV_NORVANE_DEMO);
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = EntiteDe(serveur);
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
@@ -489,10 +550,17 @@ TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangement
     contexte.Debut(*appel);
     String echec;
     std::string avant;
+    String relu;
     String message;
+    const TypeVerificationPropre* sansChangement = nullptr;
+    for (const TypeVerificationPropre& v : kSansChangementGarde)
+      if (nom == v.Appel) sansChangement = &v;
     try {
       Preparer(nom, contexte);
-      if (appel->Changement) avant = Instantane(entite.get());
+      if (appel->Changement) {
+        avant = Instantane(entite.get());
+        relu = Relire(appel->Interface, contexte);
+      }
       appel->Appeler(contexte);
     } catch (const std::exception& e) {
       message = FromUtf8(e.what());
@@ -513,11 +581,15 @@ TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangement
         echec = u"refusé : " + message;
       else if (contexte.Lus.empty() || contexte.Lus.back().size() != 6)
         echec = u"aucun nouveau code PIN";
+    } else if (sansChangement) {
+      horsListe.push_back(ToUtf8(nom) + " : " + sansChangement->Quoi + (message.empty() ? "" : " (" + ToUtf8(message) + ")"));
     } else if (appel->Changement && !(hors && hors->Appele)) {
       if (!message.empty())
         echec = u"refusé : " + message;
-      else if (!Attendre([&] { return Instantane(entite.get()) != avant; }, 3000))
-        echec = u"relu sans changement (ni la copie rechargée ni ce que garde le serveur)";
+      else if (!Attendre([&] {
+                 return Instantane(entite.get()) != avant || (!relu.empty() && Relire(appel->Interface, contexte) != relu);
+               }, 3000))
+        echec = u"relu sans changement (ni la copie rechargée, ni ce que garde le serveur, ni son service)";
     } else if (!message.empty()) {
       autresErreurs.push_back(ToUtf8(nom) + " : " + ToUtf8(message));
     }
