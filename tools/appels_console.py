@@ -240,8 +240,8 @@ def generer(servies, trouves):
         for p in m.params:
             if p.direction in ("out", "var"):
                 corps.append("AContexte.Lu(%s, typeid(%s), &%s);" % (cpp_chaine(p.name), p.value_type, p.name))
-        out.append("      {%s, %s, %s, %s, %s, [](TContexteAppelConsole& AContexte) {" % (
-            cpp_chaine(nom), cpp_chaine(methode), "true" if est_changement(methode) else "false",
+        out.append("      {%s, %s, %s, %s, %s, %s, [](TContexteAppelConsole& AContexte) {" % (
+            cpp_chaine(nom), cpp_chaine(methode), cpp_chaine(itf.guid), "true" if est_changement(methode) else "false",
             cpp_chaine(itf.declaration), cpp_chaine(", ".join(trouves[(nom, methode)]))))
         out += ["         " + c for c in corps]
         out.append("       }},")

@@ -33,6 +33,8 @@ class TContexteAppelConsole {
 struct TypeAppelConsole {
   const char16_t* Interface;
   const char16_t* Methode;
+  // The interface's identifier, as text.
+  const char16_t* Guid;
   // A method that changes what the server keeps (by its verb).
   bool Changement;
   const char16_t* Declaration;

@@ -30,6 +30,7 @@
 #include "administration/remote/I_ServiceASPublicationServiceWeb.h"
 #include "communication/network/AdresseIp.h"
 #include "communication/security/Type_ChaineChiffree.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/texts/Flux.h"
 #include "platform/core/Guid.h"
 #include "serialisation/objects/I_Resultat.h"
@@ -476,18 +477,22 @@ const TypeVerificationPropre kSansChangementGarde[] = {
 
 using namespace appels_console_demonstration;
 
-class AppelsConsoleDemonstration : public essai_entites::TEntitesServeurEssai {
+class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai {
  protected:
   void SetUp() override {
-    TEntitesServeurEssai::SetUp();
-    RecenserDatabase();
+    TClientControleurEssai::SetUp();
     InitialiserUserscreens();
     Racine = nvtest::FreshFolder("racine-demo-appels-console");
     ::setenv("NORVANE_ROOT", Racine.c_str(), 1);
   }
   void TearDown() override {
     FinaliserUserscreens();
-    TEntitesServeurEssai::TearDown();
+    TClientControleurEssai::TearDown();
+  }
+  // As scripts/run-console starts it: a data server with its controller beside it.
+  static std::vector<std::string> Arguments() {
+    return {"--sans-annonce", "--port-udp", "0", "--utilisateurs", "300", "--port-tcp", "0", "--genre-tcp", "serveur",
+            "--port-controleur", "0"};
   }
   nvtest::TEntitePossedee<essai_entites::TServiceWebEntitesEssai> EntiteDe(const nvtest::TServeurEssaiAdministration& AServeur) {
     return nvtest::TEntitePossedee<essai_entites::TServiceWebEntitesEssai>(NewObject<essai_entites::TServiceWebEntitesEssai>(
@@ -507,18 +512,114 @@ class AppelsConsoleDemonstration : public essai_entites::TEntitesServeurEssai {
         cible->GetIdentifiant(), RefPtr<ICallbackFinFabricationFlux>(New<TCallbackFinFabricationFluxNetBase>(pair).get()));
     return std::string(octets.begin(), octets.end()) + EtatGardeSansJournal(Racine / "demonstration");
   }
+  static std::string Lignes(const std::vector<std::string>& ALignes) {
+    std::string texte;
+    for (const std::string& l : ALignes) texte += "\n  " + l;
+    return texte;
+  }
+
+  struct TypeBilan {
+    std::vector<std::string> Echecs, Ailleurs, HorsListe, AutresErreurs;
+    // The interfaces that came through the console's copy of the base.
+    std::set<String> ParLaBase;
+  };
+  // Makes these calls (those the predicate keeps) through that entity and the
+  // copy of the base it loaded, one line per call that fails.
+  TypeBilan Garder(TGestionServeurAdministre* AEntite, TBaseXiUTI* ABase, nvtest::TServeurEssaiAdministration& AServeur,
+                   const std::function<bool(const TypeAppelConsole&)>& AFaire) {
+    TypeBilan bilan;
+    std::vector<const TypeAppelConsole*> ordre;
+    for (const TypeAppelConsole& a : AppelsConsole())
+      if (AFaire(a)) ordre.push_back(&a);
+    std::stable_sort(ordre.begin(), ordre.end(), [](const TypeAppelConsole* a, const TypeAppelConsole* b) {
+      return RangFinal(Nom(*a)) < RangFinal(Nom(*b));
+    });
+    TContexteGarde contexte(AEntite, ABase, AServeur.Guid(),
+                            [this](const std::function<bool()>& AFin, int64_t ADelai) { return Attendre(AFin, ADelai); });
+    for (const TypeAppelConsole* appel : ordre) {
+      const String nom = Nom(*appel);
+      const TypeHorsDemonstration* hors = HorsDemonstration(nom);
+      if (hors && !hors->Appele) {
+        bilan.HorsListe.push_back(ToUtf8(nom) + " : " + hors->Raison);
+        continue;
+      }
+      contexte.Debut(*appel);
+      RefPtr<IInterface> parLaBase;
+      GUID iid{};
+      if (ABase && TryStringToGUID(String(appel->Guid), iid) && ABase->TryGetService(iid, parLaBase) && parLaBase)
+        bilan.ParLaBase.insert(appel->Interface);
+      String echec;
+      std::string avant;
+      String relu;
+      String message;
+      const TypeVerificationPropre* sansChangement = nullptr;
+      for (const TypeVerificationPropre& v : kSansChangementGarde)
+        if (nom == v.Appel) sansChangement = &v;
+      try {
+        Preparer(nom, contexte);
+        if (appel->Changement) {
+          avant = Instantane(AEntite);
+          relu = Relire(appel->Interface, contexte);
+        }
+        appel->Appeler(contexte);
+      } catch (const std::exception& e) {
+        message = FromUtf8(e.what());
+      }
+      message += contexte.Erreurs;
+      for (const String& lu : contexte.Lus)
+        if (lu.find(u"n'est pas proposée") != String::npos) message += lu;
+      if (message.find(u"Service non recensé") != String::npos) {
+        echec = u"service non recensé (" + message + u")";
+      } else if (message.find(u"n'est pas proposée") != String::npos) {
+        echec = u"refusé comme non proposé (" + message + u")";
+      } else if (nom == u"IServiceAdministrationApplicatifServeur.StopperApplication") {
+        // Its change is the server's end.
+        if (!Attendre([&] { return AServeur.Termine(); }, 10000)) echec = u"le serveur ne s'est pas arrêté";
+      } else if (nom == u"IServiceGestionDoubleAuthentification.ReInitialiserCodePIN") {
+        // The server draws the code and keeps none: the change is the code given once.
+        if (!message.empty())
+          echec = u"refusé : " + message;
+        else if (contexte.Lus.empty() || contexte.Lus.back().size() != 6)
+          echec = u"aucun nouveau code PIN";
+      } else if (sansChangement) {
+        bilan.HorsListe.push_back(ToUtf8(nom) + " : " + sansChangement->Quoi +
+                                  (message.empty() ? "" : " (" + ToUtf8(message) + ")"));
+      } else if (appel->Changement && !(hors && hors->Appele)) {
+        if (!message.empty())
+          echec = u"refusé : " + message;
+        else if (!Attendre([&] {
+                   return Instantane(AEntite) != avant || (!relu.empty() && Relire(appel->Interface, contexte) != relu);
+                 }, 3000))
+          echec = u"relu sans changement (ni la copie rechargée, ni ce que garde le serveur, ni son service)";
+      } else if (!message.empty()) {
+        bilan.AutresErreurs.push_back(ToUtf8(nom) + " : " + ToUtf8(message));
+      }
+      if (echec.empty()) continue;
+      const std::string ligne = ToUtf8(nom) + " : " + ToUtf8(echec) + " [" + ToUtf8(String(appel->Appelants)) + "]";
+      (EnCoursAilleurs(nom) ? bilan.Ailleurs : bilan.Echecs).push_back(ligne);
+    }
+    return bilan;
+  }
+  void Rapporter(const char* AVoie, const TypeBilan& ABilan) {
+    std::cout << AVoie << " : " << AppelsConsole().size() << " appels de la console\nhors démonstration :"
+              << Lignes(ABilan.HorsListe) << "\nen cours ailleurs (non comptés) :" << Lignes(ABilan.Ailleurs)
+              << "\nrefusés sans être des changements (acceptés) :" << Lignes(ABilan.AutresErreurs) << "\n";
+    EXPECT_TRUE(ABilan.Echecs.empty()) << AVoie << " : " << ABilan.Echecs.size()
+                                       << " appel(s) de la console sans réponse du serveur de démonstration :"
+                                       << Lignes(ABilan.Echecs);
+  }
   fs::path Racine;
+  std::unique_ptr<::TApplication> FApplication;
+  RefPtr<essai_entites::TPompeMessagesEssai> FPompe;
+  RefPtr<essai_entites::TEcransControleurEssai> EcransControleur;
 };
 
+// Over its pipe, as the console's web-service entity reaches it, logged in
+// with the demonstration account: every call, the server's own and the user
+// base's (through the copy the entity's loader reads).
 TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangementEstRelu) {
-  const std::vector<TypeAppelConsole>& appels = AppelsConsole();
-  ASSERT_FALSE(appels.empty());
-  nvtest::TServeurEssaiAdministration serveur(
-      // As scripts/run-console starts it: a data server with its controller beside it, whose account is the
-      // demonstration's super administrator.
-      {"--sans-annonce", "--port-udp", "0", "--utilisateurs", "300", "--port-tcp", "0", "--genre-tcp", "serveur",
-       "--port-controleur", "0", "--compte-controleur", "demo:demonstration"},
-      NV_NORVANE_DEMO);
+  ASSERT_FALSE(AppelsConsole().empty());
+  nvtest::TServeurEssaiAdministration serveur(Arguments(), NV_NORVANE_DEMO);
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = EntiteDe(serveur);
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
@@ -527,85 +628,65 @@ TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangement
   Ecrans->Saisies = {{u"demo", u"demonstration"}};
   ASSERT_TRUE(entite->Deverrouiller());
   ASSERT_TRUE(Attendre([&] { return chargeur->BaseChargee(); }));
-  TBaseXiUTI* base = chargeur->GestionBase()->GetBase();
   // The read-back means something only if nothing else moves it.
   ASSERT_EQ(Instantane(entite.get()), Instantane(entite.get()));
+  Rapporter("par le tube", Garder(entite.get(), chargeur->GestionBase()->GetBase(), serveur,
+                                  [](const TypeAppelConsole&) { return true; }));
+}
 
-  std::vector<const TypeAppelConsole*> ordre;
-  for (const TypeAppelConsole& a : appels) ordre.push_back(&a);
-  std::stable_sort(ordre.begin(), ordre.end(), [](const TypeAppelConsole* a, const TypeAppelConsole* b) {
-    return RangFinal(Nom(*a)) < RangFinal(Nom(*b));
-  });
-
-  TContexteGarde contexte(entite.get(), base, serveur.Guid(),
-                          [this](const std::function<bool()>& AFin, int64_t ADelai) { return Attendre(AFin, ADelai); });
-  std::vector<std::string> echecs, ailleurs, horsListe, autresErreurs;
-  for (const TypeAppelConsole* appel : ordre) {
-    const String nom = Nom(*appel);
-    const TypeHorsDemonstration* hors = HorsDemonstration(nom);
-    if (hors && !hors->Appele) {
-      horsListe.push_back(ToUtf8(nom) + " : " + hors->Raison);
-      continue;
+// Over its controller's TCP endpoint and its data server's, as the console's
+// controller client ("Gestion des plannings") reaches them, logged in with
+// the demonstration account: the calls on the user base and on the
+// controller's login, whose answers made that login.
+TEST_F(AppelsConsoleDemonstration, LesAppelsDeLaBaseSontServisParLeControleurEtLeServeurDeDonnees) {
+  // The console of this build: the controller it connects to must be of its version.
+  Console = CreerInformationApplicationConsole();
+  if (!::Application()) FApplication = std::make_unique<::TApplication>();
+  FPompe = New<essai_entites::TPompeMessagesEssai>();
+  FPompe->SetActif(true);
+  TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
+  EcransControleur = New<essai_entites::TEcransControleurEssai>();
+  TSingletonDictionnaireExtensions::AjouterExtensions({IEcransClientControleur::IID},
+                                                      static_cast<IEcransClientControleur*>(EcransControleur.get()));
+  for (const bool parLeControleur : {true, false}) {
+    const char* voie = parLeControleur ? "par le contrôleur" : "par le serveur de données";
+    SCOPED_TRACE(voie);
+    nvtest::TServeurEssaiAdministration serveur(Arguments(), NV_NORVANE_DEMO);
+    ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+    const std::string& ligne = serveur.LigneAnnonce();
+    const size_t position = ligne.find(" controleur=");
+    ASSERT_NE(position, std::string::npos) << ligne;
+    auto entite = CreerClientControleur();
+    entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+    if (parLeControleur) {
+      entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+      entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+      entite->GestionConnexion()->SetPortTCPControleur(static_cast<uint16_t>(std::stoul(ligne.substr(position + 12))));
+    } else {
+      entite->GestionConnexion()->SetConnexionDirecteAuServeur(true);
+      entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
+      entite->GestionConnexion()->SetPortTCP(serveur.PortTcp());
     }
-    contexte.Debut(*appel);
-    String echec;
-    std::string avant;
-    String relu;
-    String message;
-    const TypeVerificationPropre* sansChangement = nullptr;
-    for (const TypeVerificationPropre& v : kSansChangementGarde)
-      if (nom == v.Appel) sansChangement = &v;
-    try {
-      Preparer(nom, contexte);
-      if (appel->Changement) {
-        avant = Instantane(entite.get());
-        relu = Relire(appel->Interface, contexte);
-      }
-      appel->Appeler(contexte);
-    } catch (const std::exception& e) {
-      message = FromUtf8(e.what());
-    }
-    message += contexte.Erreurs;
-    for (const String& lu : contexte.Lus)
-      if (lu.find(u"n'est pas proposée") != String::npos) message += lu;
-    if (message.find(u"Service non recensé") != String::npos)
-      echec = u"service non recensé (" + message + u")";
-    else if (message.find(u"n'est pas proposée") != String::npos)
-      echec = u"refusé comme non proposé (" + message + u")";
-    else if (nom == u"IServiceAdministrationApplicatifServeur.StopperApplication") {
-      // Its change is the server's end.
-      if (!Attendre([&] { return serveur.Termine(); }, 10000)) echec = u"le serveur ne s'est pas arrêté";
-    } else if (nom == u"IServiceGestionDoubleAuthentification.ReInitialiserCodePIN") {
-      // The server draws the code and keeps none: the change is the code given once.
-      if (!message.empty())
-        echec = u"refusé : " + message;
-      else if (contexte.Lus.empty() || contexte.Lus.back().size() != 6)
-        echec = u"aucun nouveau code PIN";
-    } else if (sansChangement) {
-      horsListe.push_back(ToUtf8(nom) + " : " + sansChangement->Quoi + (message.empty() ? "" : " (" + ToUtf8(message) + ")"));
-    } else if (appel->Changement && !(hors && hors->Appele)) {
-      if (!message.empty())
-        echec = u"refusé : " + message;
-      else if (!Attendre([&] {
-                 return Instantane(entite.get()) != avant || (!relu.empty() && Relire(appel->Interface, contexte) != relu);
-               }, 3000))
-        echec = u"relu sans changement (ni la copie rechargée, ni ce que garde le serveur, ni son service)";
-    } else if (!message.empty()) {
-      autresErreurs.push_back(ToUtf8(nom) + " : " + ToUtf8(message));
-    }
-    if (echec.empty()) continue;
-    const std::string ligne = ToUtf8(nom) + " : " + ToUtf8(echec) + " [" + ToUtf8(String(appel->Appelants)) + "]";
-    (EnCoursAilleurs(nom) ? ailleurs : echecs).push_back(ligne);
+    auto etat = [&](TypeEtatClientControleurTS AEtat) {
+      return Attendre([&] { return entite->Machine()->GetEtat() == AEtat; }, 60000);
+    };
+    ASSERT_TRUE(etat(ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+    ASSERT_TRUE(EcransControleur->Gestion);
+    EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"demo"),
+                                             TypeMotDePasseChiffre::Create(u"demonstration"));
+    ASSERT_TRUE(etat(ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
+    TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
+    ASSERT_NE(base, nullptr);
+    Rapporter(voie, Garder(entite.get(), base, serveur, [&](const TypeAppelConsole& AAppel) {
+                // Its session is ended by the test's end, not by a call.
+                if (String(AAppel.Methode) == u"SeDeloguer") return false;
+                // The user base's and its login's, by their declarations' folder; the web-publication
+                // server's own (IServiceAS...) are the pipe's.
+                return String(AAppel.Declaration).rfind(u"userbase/", 0) == 0 &&
+                       String(AAppel.Interface).rfind(u"IServiceAS", 0) != 0;
+              }));
   }
-
-  auto lignes = [](const std::vector<std::string>& ALignes) {
-    std::string texte;
-    for (const std::string& l : ALignes) texte += "\n  " + l;
-    return texte;
-  };
-  std::cout << "Appels de la console : " << appels.size() << lignes(horsListe.empty() ? std::vector<std::string>{} : std::vector<std::string>{"hors démonstration :"}) << lignes(horsListe)
-            << "\nen cours ailleurs (non comptés) :" << lignes(ailleurs)
-            << "\nrefusés sans être des changements (acceptés) :" << lignes(autresErreurs) << "\n";
-  EXPECT_TRUE(echecs.empty()) << echecs.size() << " appel(s) de la console sans réponse du serveur de démonstration :"
-                              << lignes(echecs);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IEcransClientControleur::IID);
+  TServicesApplication::Enlever(FPompe.get());
+  FApplication.reset();
 }
