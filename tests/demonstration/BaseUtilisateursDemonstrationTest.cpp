@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 #include <fstream>
@@ -132,6 +133,15 @@ TEST(BaseUtilisateursDemonstration, LesUtilisateursGeneresNeSontAjoutesQuUneFois
   EXPECT_EQ(base.Utilisateurs.size(), ecole + 10000);
   AjouterUtilisateursGeneres(base, 10002);
   EXPECT_EQ(base.Utilisateurs.size(), ecole + 10002);
+  // One whose login a console changed is not made again under its old login: its name is taken.
+  auto renomme = std::find_if(base.Utilisateurs.begin(), base.Utilisateurs.end(),
+                              [](const TypeUtilisateurBaseDemonstration& u) { return u.Login == u"utilisateur.00005"; });
+  ASSERT_NE(renomme, base.Utilisateurs.end());
+  renomme->Login = u"nouvel.identifiant";
+  AjouterUtilisateursGeneres(base, 10002);
+  EXPECT_EQ(base.Utilisateurs.size(), ecole + 10002);
+  EXPECT_EQ(base.UtilisateurParLogin(u"utilisateur.00005"), nullptr);
+  EXPECT_NO_THROW(LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base)));
   // Numbers stay increasing: the base is read back as it was written.
   const TypeBaseUtilisateursDemonstration relue =
       LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));

@@ -26,6 +26,9 @@ class TContexteAppelConsole {
   // A plausible value of that argument, written at `AValeur`, of that type
   // (left as made, T{}, for a type the context does not know).
   virtual void Remplir(const char16_t* AParametre, const std::type_info& AType, void* AValeur) = 0;
+  // Once the arguments are made, just before the call: a context may stop
+  // there by raising (its arguments' objects made, the call not).
+  virtual void Appel() {}
   // What came back: an out or var argument, or the result ("Result").
   virtual void Lu(const char16_t* AParametre, const std::type_info& AType, const void* AValeur) = 0;
 };

@@ -200,6 +200,26 @@ class TContexteGarde : public TContexteAppelConsole {
     return FEntite->GetService(AGuid);
   }
 
+  // Raised just before the call while only its arguments are made.
+  struct TArgumentsFaits {};
+  void Appel() override {
+    if (FArgumentsSeulement) throw TArgumentsFaits{};
+  }
+  // Makes the call's arguments, and their objects, without the call: what it
+  // changes is then its own.
+  void FaireArguments(const TypeAppelConsole& AAppel) {
+    FArgumentsSeulement = true;
+    try {
+      AAppel.Appeler(*this);
+    } catch (const TArgumentsFaits&) {
+    } catch (...) {
+      // An object the call needs could not be made: said by the call itself.
+      FArgumentsSeulement = false;
+      throw;
+    }
+    FArgumentsSeulement = false;
+  }
+
   void Debut(const TypeAppelConsole& AAppel) {
     FAppel = &AAppel;
     FFrais.clear();
@@ -428,6 +448,7 @@ class TContexteGarde : public TContexteAppelConsole {
   std::map<String, uint32_t> FFrais;
   int FCompteur = 0;
   int FUtilisateurs = 0;
+  bool FArgumentsSeulement = false;
 };
 
 // What a call needs made first (through the console's own services) so that
@@ -558,6 +579,7 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
       try {
         Preparer(nom, contexte);
         if (appel->Changement) {
+          contexte.FaireArguments(*appel);
           avant = Instantane(AEntite);
           relu = Relire(appel->Interface, contexte);
         }
@@ -632,6 +654,29 @@ TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangement
   ASSERT_EQ(Instantane(entite.get()), Instantane(entite.get()));
   Rapporter("par le tube", Garder(entite.get(), chargeur->GestionBase()->GetBase(), serveur,
                                   [](const TypeAppelConsole&) { return true; }));
+  // All of it is kept whole: started again on it, the server serves the base it kept (every login in it),
+  // not its initial one.
+  ASSERT_TRUE(Attendre([&] { return serveur.Termine(); }, 10000));
+  const std::string gardee = LireFichier(Racine / "demonstration" / "base-utilisateurs.xml");
+  std::vector<String> logins;
+  for (size_t i = gardee.find(" login=\""); i != std::string::npos; i = gardee.find(" login=\"", i + 1)) {
+    const size_t debut = i + 8;
+    logins.push_back(FromUtf8(gardee.substr(debut, gardee.find('"', debut) - debut)));
+  }
+  ASSERT_GT(logins.size(), 300u);
+  nvtest::TServeurEssaiAdministration relance(Arguments(), NV_NORVANE_DEMO);
+  ASSERT_TRUE(relance.Pret()) << relance.LigneAnnonce();
+  auto apres = EntiteDe(relance);
+  ASSERT_TRUE(Attendre([&] { return apres->EstConnecte(); })) << ToUtf8(apres->DerniereErreur());
+  Ecrans->Saisies = {{u"demo", u"demonstration"}};
+  ASSERT_TRUE(apres->Deverrouiller());
+  TGestionASBaseUTI* relu = apres->GetObjet<TGestionASBaseUTI>();
+  ASSERT_TRUE(Attendre([&] { return relu->BaseChargee(); }));
+  std::vector<std::string> absents;
+  for (const String& login : logins)
+    if (!relu->GestionBase()->GetBase()->Utilisateurs()->ChercherParLoginTexte(login)) absents.push_back(ToUtf8(login));
+  EXPECT_TRUE(absents.empty()) << absents.size() << " identifiants gardés non servis après le redémarrage, dont "
+                               << absents.front();
 }
 
 // Over its controller's TCP endpoint and its data server's, as the console's
