@@ -387,6 +387,8 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     n.SetAttribut(u"numero", EnTexteBase(g.Numero));
     n.SetAttribut(u"nom", g.Nom);
     n.SetAttribut(u"autorisation", EnTexteBase(static_cast<uint64_t>(g.Autorisation)));
+    if (g.DeconnexionAuto) n.SetAttribut(u"deconnexionAuto", u"1");
+    if (g.DelaiDeconnexion) n.SetAttribut(u"delaiDeconnexion", EnTexteBase(g.DelaiDeconnexion));
   }
   TDomNoeud serveurs = AjouterBase(racine, u"SERVEURSDONNEES");
   for (const TypeServeurDonneesBaseDemonstration& s : ABase.ServeursDonnees) {
@@ -461,6 +463,8 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     const uint32_t autorisation = NombreBase(n, u"autorisation");
     if (autorisation > static_cast<uint32_t>(GA_Consult)) RefuserBase(u"valeur incorrecte pour autorisation");
     g.Autorisation = static_cast<TypeGenreAutorisation>(autorisation);
+    g.DeconnexionAuto = BooleenBase(n, u"deconnexionAuto");
+    if (!n.Attribut(u"delaiDeconnexion").empty()) g.DelaiDeconnexion = NombreBase(n, u"delaiDeconnexion");
     base.Groupes.push_back(std::move(g));
   });
   LireTableBase(racine, u"SERVEURSDONNEES/SERVEURDONNEES", [&](TDomNoeud n) {

@@ -83,6 +83,9 @@ struct TypeGroupeBaseDemonstration {
   uint32_t Numero = 0;
   String Nom;
   TypeGenreAutorisation Autorisation = GA_Modif;
+  // Its users' sessions end after that many minutes without activity.
+  bool DeconnexionAuto = false;
+  uint32_t DelaiDeconnexion = 0;
 };
 
 struct TypeServeurDonneesBaseDemonstration {

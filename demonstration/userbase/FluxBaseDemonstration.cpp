@@ -238,6 +238,8 @@ void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration
              const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
   AArticle.Nom = G.Nom;
   AArticle.Autorisations = G.Autorisation;
+  AArticle.DeconnexionAuto = G.DeconnexionAuto;
+  AArticle.DelaiDeconnexion = G.DelaiDeconnexion;
   AArticle.OrigineCreation = OCGU_Utilisateur;
 }
 void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& U,

@@ -616,7 +616,13 @@ class TServiceGroupeDemo : public TAvecInterfaces<TServiceInvocable, IServiceGro
     Droits(ANumero);
   }
   void ModifierConnexionAutorisee(uint32_t ANumero, TypeGenreClientMetier, bool) override { Droits(ANumero); }
-  void ModifierOptionsDeconnexionAutomatique(uint32_t ANumero, bool, int32_t) override { Droits(ANumero); }
+  void ModifierOptionsDeconnexionAutomatique(uint32_t ANumero, bool AActive, int32_t ADelai) override {
+    TypeGroupeBaseDemonstration& g = Modifiable(ANumero);
+    if (ADelai < 0) throw Exception(u"Le délai de déconnexion automatique ne peut pas être négatif.");
+    g.DeconnexionAuto = AActive;
+    g.DelaiDeconnexion = static_cast<uint32_t>(ADelai);
+    F.Changer(u"Déconnexion automatique du profil modifiée : " + g.Nom);
+  }
   void Supprimer(uint32_t ANumero) override {
     TypeGroupeBaseDemonstration& g = Modifiable(ANumero);
     const uint32_t numero = g.Numero;

@@ -184,6 +184,8 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
   base.Utilisateurs.back().Desactive = true;
   base.Utilisateurs.back().Email = u"lecteur@lycee.example";
   base.Utilisateurs.back().Civilite = u"Mme & <Co>";
+  base.Groupes.front().DeconnexionAuto = true;
+  base.Groupes.front().DelaiDeconnexion = 17;
   const TypeBaseUtilisateursDemonstration relue =
       LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
   ASSERT_EQ(relue.Utilisateurs.size(), base.Utilisateurs.size());
@@ -204,6 +206,9 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
   EXPECT_TRUE(MotDePasseBaseDemonstration(*relue.UtilisateurParLogin(u"demo"), TypeMotDePasseChiffre::Create(u"demonstration")));
   ASSERT_EQ(relue.Groupes.size(), base.Groupes.size());
   EXPECT_EQ(relue.Groupes[0].Autorisation, base.Groupes[0].Autorisation);
+  EXPECT_TRUE(relue.Groupes[0].DeconnexionAuto);
+  EXPECT_EQ(relue.Groupes[0].DelaiDeconnexion, 17u);
+  EXPECT_FALSE(relue.Groupes[1].DeconnexionAuto);
   ASSERT_EQ(relue.Publications.size(), base.Publications.size());
   EXPECT_EQ(relue.Publications[1].Genre, base.Publications[1].Genre);
   EXPECT_EQ(relue.Publications[1].NomPublie, base.Publications[1].NomPublie);

@@ -128,6 +128,9 @@ const char16_t* const kEnCoursAilleurs[] = {
     u"IServiceServeurSecondaire.ModifierAdressesIpLocalesDonnees",
     u"IServiceServeurSecondaire.ModifierNomMachineLocaleDonnees",
     u"IServiceServeurSecondaire.ModifierPortTcpEcouteDonnees", u"IServiceServeurSecondaire.ModifierUrlPubliqueDonnees",
+    // With the listening settings, in the same publication settings (TypeParametresPublication): whether it
+    // is ciphered, and its association with a host cleared when it is launched on another machine.
+    u"IServiceServeurSecondaire.ModifierChiffre", u"IServiceServeurSecondaire.SupprimerAssociationPosteHote",
     // Not theirs, but offered only once IServiceServeurDonnees is (with AppliquerUnModele): the single
     // data server ("MonoServeur") the console's copy creates when its base has none.
     u"IServiceServeurDonnees.Creer",
