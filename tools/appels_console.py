@@ -232,6 +232,7 @@ def generer(servies, trouves):
             if p.direction != "out":
                 corps.append("AContexte.Remplir(%s, typeid(%s), &%s);" % (cpp_chaine(p.name), t, p.name))
         appel = "s->%s(%s)" % (m.name, ", ".join(p.name for p in m.params))
+        corps.append("AContexte.Appel();")
         if m.result:
             corps.append("const %s nvResultat = %s;" % (m.result, appel))
             corps.append('AContexte.Lu(u"Result", typeid(%s), &nvResultat);' % m.result)
