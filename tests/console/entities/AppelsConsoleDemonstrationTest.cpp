@@ -699,6 +699,9 @@ TEST_F(AppelsConsoleDemonstration, LesAppelsDeLaBaseSontServisParLeControleurEtL
   for (const bool parLeControleur : {true, false}) {
     const char* voie = parLeControleur ? "par le contrôleur" : "par le serveur de données";
     SCOPED_TRACE(voie);
+    // A server of its own each time, from its first start.
+    Racine = nvtest::FreshFolder(parLeControleur ? "racine-demo-controleur" : "racine-demo-serveur-donnees");
+    ::setenv("NORVANE_ROOT", Racine.c_str(), 1);
     nvtest::TServeurEssaiAdministration serveur(Arguments(), NV_NORVANE_DEMO);
     ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
     const std::string& ligne = serveur.LigneAnnonce();
