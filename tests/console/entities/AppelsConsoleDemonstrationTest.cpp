@@ -94,6 +94,9 @@ const TypeHorsDemonstration kHorsDemonstration[] = {
     {u"IServiceLoginNorvane.MemoriserInfosLoginService", true,
      "made by the login client's wrapper, which nothing of the console calls; the demonstration's controller "
      "accepts it from a console logged in through it, and has nothing that reads it back"},
+    {u"IServiceChiffrementAsymSecretChiffrementSymetrique.GenererSecretChiffrementSymetrique", true,
+     "draws a secret for the console's copy of the base, handed out and kept by none (the base's loading made "
+     "it before these calls): nothing to read back"},
     {u"IServiceASGestionUtilisateurs.CreerPremierSuperAdministrateur", true,
      "asked only of a server whose user base has no super administrator yet (a new installation); the "
      "demonstration's base always has its own"},
@@ -180,14 +183,6 @@ std::string EtatGardeSansJournal(const fs::path& ADossier) {
   if (debut != std::string::npos && fin != std::string::npos) etat.erase(debut, fin + 10 - debut);
   return etat + LireFichier(ADossier / "base-utilisateurs.xml");
 }
-
-class TContexteGarde;
-
-// A call whose check is its own, not the generic read-back.
-struct TypeVerificationPropre {
-  const char16_t* Appel;
-  const char* Quoi;
-};
 
 class TContexteGarde : public TContexteAppelConsole {
  public:
@@ -460,10 +455,13 @@ void Preparer(const String& ANom, TContexteGarde& AContexte) {
   auto utilisateurs = [&] { return AContexte.Service<IServiceUtilisateur>(); };
   if (ANom == u"IServiceUtilisateur.EffacerIdentifiantCASTableau")
     utilisateurs()->ModifierIdentifiantCAS(AContexte.Frais(u"utilisateur"), u"cas.a.effacer");
+  // The WsFed and SAML identifiers are typed in their cells through the sources' service, as the console does.
   else if (ANom == u"IServiceUtilisateur.EffacerIdentifiantADFSTableau")
-    utilisateurs()->ModifierIdentifiantADFS(AContexte.Frais(u"utilisateur"), u"adfs.a.effacer");
+    AContexte.Service<IServiceIdSourceIdentifiant>()->Modifier(AContexte.Frais(u"utilisateur"), SI_WsFed,
+                                                              TypeLoginChiffre::Create(u"wsfed.a.effacer"));
   else if (ANom == u"IServiceUtilisateur.EffacerIdentifiantSAMLTableau")
-    utilisateurs()->ModifierIdentifiantSAML(AContexte.Frais(u"utilisateur"), u"saml.a.effacer");
+    AContexte.Service<IServiceIdSourceIdentifiant>()->Modifier(AContexte.Frais(u"utilisateur"), SI_Saml,
+                                                              TypeLoginChiffre::Create(u"saml.a.effacer"));
   else if (ANom == u"IServiceAffectationUtilisateur.RetirerTableauUtilisateursDuGroupe")
     AContexte.Frais(u"affectation");
   else if (ANom == u"IServiceASPublicationServiceWeb.Publier" ||
@@ -478,7 +476,7 @@ void Preparer(const String& ANom, TContexteGarde& AContexte) {
 }
 
 // The changes that read back through their service's own getter (kept while
-// the server runs), or whose change is not a kept one, with what is read.
+// the server runs): what it reads.
 String Relire(const String& AInterface, TContexteGarde& AContexte) {
   if (AInterface == u"IServiceASConfigMaj") {
     TypeParamClientSvcMaj param;
@@ -492,10 +490,6 @@ String Relire(const String& AInterface, TContexteGarde& AContexte) {
     return AContexte.Service<IServiceASOptionsDynamiquesServeur>()->GetFluxXML();
   return {};
 }
-const TypeVerificationPropre kSansChangementGarde[] = {
-    {u"IServiceChiffrementAsymSecretChiffrementSymetrique.GenererSecretChiffrementSymetrique",
-     "draws a secret for the console's copy, handed out and kept by none; the base's loading above made it"},
-};
 
 }  // namespace appels_console_demonstration
 
@@ -576,9 +570,6 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
       std::string avant;
       String relu;
       String message;
-      const TypeVerificationPropre* sansChangement = nullptr;
-      for (const TypeVerificationPropre& v : kSansChangementGarde)
-        if (nom == v.Appel) sansChangement = &v;
       try {
         Preparer(nom, contexte);
         if (appel->Changement) {
@@ -606,9 +597,6 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
           echec = u"refusé : " + message;
         else if (contexte.Lus.empty() || contexte.Lus.back().size() != 6)
           echec = u"aucun nouveau code PIN";
-      } else if (sansChangement) {
-        bilan.HorsListe.push_back(ToUtf8(nom) + " : " + sansChangement->Quoi +
-                                  (message.empty() ? "" : " (" + ToUtf8(message) + ")"));
       } else if (appel->Changement && !(hors && hors->Appele)) {
         if (!message.empty())
           echec = u"refusé : " + message;
