@@ -33,6 +33,7 @@
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/server/ReponseRechercheUDPDemonstration.h"
 #include "demonstration/server/ServeurTcpDemonstration.h"
+#include "demonstration/userbase/FermetureCopieDemonstration.h"
 #include "demonstration/userbase/ServicesBaseDemonstration.h"
 #include "userbase/sessions/Qui.h"
 
@@ -300,6 +301,9 @@ int main(int argc, char** argv) {
       base->Conserver(DossierEtatDemonstration(), avertissement);
       if (!avertissement.empty()) std::fprintf(stderr, "%s\n", ToUtf8(avertissement).c_str());
     }
+    // The console's word that it closes its copy of that base.
+    RefPtr<IInterface> fermetureCopie;
+    if (base) fermetureCopie = ServirFermetureCopieDemonstration(serveur.Interlocuteur()->GetListeProxies());
     RefPtr<TServiceLoginControleurDemonstration> loginControleur;
     if (controleur) loginControleur = ServirLoginControleurDemonstration(etat, *base);
     serveur.Ouvrir();

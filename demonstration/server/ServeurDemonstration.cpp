@@ -802,6 +802,7 @@ TypeEtatPersistantDemonstration TEtatServeurDemonstration::Persistant() const {
   etat.ParametresConnexion = ParametresConnexion;
   etat.AdministrationDistance = AdministrationDistance;
   etat.PlagesIp = PlagesIp;
+  etat.EnvoiRapportsErreurs = EnvoiRapportsErreurs;
   etat.Journal = Journal;
   etat.ParamMaj = ParamMaj;
   etat.MeilleureVersionMaj = MeilleureVersionMaj;
@@ -820,6 +821,7 @@ void TEtatServeurDemonstration::Appliquer(const TypeEtatPersistantDemonstration&
   ParametresConnexion = AEtat.ParametresConnexion;
   AdministrationDistance = AEtat.AdministrationDistance;
   PlagesIp = AEtat.PlagesIp;
+  EnvoiRapportsErreurs = AEtat.EnvoiRapportsErreurs;
   PublierAdministrationDistance();
   Journal = AEtat.Journal;
   ParamMaj = AEtat.ParamMaj;

@@ -149,6 +149,7 @@ String EcrireEtatDemonstration(const TypeEtatPersistantDemonstration& AEtat) {
   if (!AEtat.MeilleureVersionMaj.EstVide()) Ajouter(maj, u"MEILLEUREVERSION", AEtat.MeilleureVersionMaj.EnChaine());
   if (!AEtat.VersionTelechargeeMaj.EstVide())
     Ajouter(maj, u"VERSIONTELECHARGEE", AEtat.VersionTelechargeeMaj.EnChaine());
+  Ajouter(racine, u"RAPPORTSERREURS", EnTexte(AEtat.EnvoiRapportsErreurs));
   TDomNoeud journal = Ajouter(racine, u"JOURNAL");
   for (const TypeEntreeJournalDemonstration& e : AEtat.Journal) {
     TDomNoeud noeud = Ajouter(journal, u"OPERATION", e.Texte);
@@ -231,6 +232,8 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
     version(u"MEILLEUREVERSION", etat.MeilleureVersionMaj);
     version(u"VERSIONTELECHARGEE", etat.VersionTelechargeeMaj);
   }
+  // Absent from a state written before it was kept: sent, as at first start.
+  if (Present(racine, u"RAPPORTSERREURS")) etat.EnvoiRapportsErreurs = Booleen(racine, u"RAPPORTSERREURS");
   if (TDomNoeud journal = racine.SelectionnerNoeud(u"JOURNAL")) {
     etat.Journal.clear();
     for (TDomNoeud noeud : SelectionnerNoeuds(journal, u"OPERATION"))

@@ -72,6 +72,8 @@ struct TypeEtatPersistantDemonstration {
   TypeParametresConnexion ParametresConnexion{};
   TypeParametresAdministrationDistance AdministrationDistance{};
   TypePlagesIp PlagesIp;
+  // Whether its error reports are sent ("Journal des événements").
+  bool EnvoiRapportsErreurs = true;
   std::vector<TypeEntreeJournalDemonstration> Journal;
   // Its update client: the settings a console gives it, the best version a
   // console told it, the version it downloaded.

@@ -422,8 +422,14 @@ bool LierServiceWebDemonstration(TypeBaseUtilisateursDemonstration& ABase, Strin
 }
 
 void AjouterUtilisateursGeneres(TypeBaseUtilisateursDemonstration& ABase, uint32_t ANombre) {
-  std::set<String> logins;
-  for (const TypeUtilisateurBaseDemonstration& u : ABase.Utilisateurs) logins.insert(MinusculesBase(u.Login));
+  // A generated user is missing when neither its login nor its name is
+  // there: one whose login a console changed keeps its name, which the base's
+  // index allows to one user only (the whole base would be refused).
+  std::set<String> logins, identites;
+  for (const TypeUtilisateurBaseDemonstration& u : ABase.Utilisateurs) {
+    logins.insert(MinusculesBase(u.Login));
+    identites.insert(MinusculesBase(u.Nom) + u'\n' + MinusculesBase(u.Prenom));
+  }
   uint32_t profs = 0;
   for (const TypeGroupeBaseDemonstration& g : ABase.Groupes)
     if (g.Autorisation == GA_Modif) {
@@ -440,13 +446,15 @@ void AjouterUtilisateursGeneres(TypeBaseUtilisateursDemonstration& ABase, uint32
     char texte[32];
     std::snprintf(texte, sizeof texte, "utilisateur.%05u", i);
     const String login = FromUtf8(texte);
-    if (!logins.insert(MinusculesBase(login)).second) continue;
+    if (logins.count(MinusculesBase(login))) continue;
     TypeUtilisateurBaseDemonstration u;
-    u.Numero = ABase.NouveauNumeroUtilisateur();
     // A name and first name are one user's only (the base's index): the number makes them so.
     std::snprintf(texte, sizeof texte, " (%05u)", i);
     u.Nom = kNoms[i % std::size(kNoms)];
     u.Prenom = String(kPrenoms[(i / std::size(kNoms)) % std::size(kPrenoms)]) + FromUtf8(texte);
+    if (!identites.insert(MinusculesBase(u.Nom) + u'\n' + MinusculesBase(u.Prenom)).second) continue;
+    logins.insert(MinusculesBase(login));
+    u.Numero = ABase.NouveauNumeroUtilisateur();
     u.Login = login;
     u.Fonctions = {FU_UtilisateurBase};
     ABase.Utilisateurs.push_back(std::move(u));

@@ -255,6 +255,8 @@ void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration
              const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
   AArticle.Nom = G.Nom;
   AArticle.Autorisations = G.Autorisation;
+  AArticle.DeconnexionAuto = G.DeconnexionAuto;
+  AArticle.DelaiDeconnexion = G.DelaiDeconnexion;
   AArticle.OrigineCreation = OCGU_Utilisateur;
   // A profile whose rights nobody set keeps the base's defaults.
   if (G.DroitsDetailles) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 #include <fstream>
@@ -137,6 +138,15 @@ TEST(BaseUtilisateursDemonstration, LesUtilisateursGeneresNeSontAjoutesQuUneFois
   EXPECT_EQ(base.Utilisateurs.size(), ecole + 10000);
   AjouterUtilisateursGeneres(base, 10002);
   EXPECT_EQ(base.Utilisateurs.size(), ecole + 10002);
+  // One whose login a console changed is not made again under its old login: its name is taken.
+  auto renomme = std::find_if(base.Utilisateurs.begin(), base.Utilisateurs.end(),
+                              [](const TypeUtilisateurBaseDemonstration& u) { return u.Login == u"utilisateur.00005"; });
+  ASSERT_NE(renomme, base.Utilisateurs.end());
+  renomme->Login = u"nouvel.identifiant";
+  AjouterUtilisateursGeneres(base, 10002);
+  EXPECT_EQ(base.Utilisateurs.size(), ecole + 10002);
+  EXPECT_EQ(base.UtilisateurParLogin(u"utilisateur.00005"), nullptr);
+  EXPECT_NO_THROW(LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base)));
   // Numbers stay increasing: the base is read back as it was written.
   const TypeBaseUtilisateursDemonstration relue =
       LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
@@ -179,6 +189,8 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
   base.Utilisateurs.back().Desactive = true;
   base.Utilisateurs.back().Email = u"lecteur@lycee.example";
   base.Utilisateurs.back().Civilite = u"Mme & <Co>";
+  base.Groupes.front().DeconnexionAuto = true;
+  base.Groupes.front().DelaiDeconnexion = 17;
   const TypeBaseUtilisateursDemonstration relue =
       LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
   ASSERT_EQ(relue.Utilisateurs.size(), base.Utilisateurs.size());
@@ -199,6 +211,9 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
   EXPECT_TRUE(MotDePasseBaseDemonstration(*relue.UtilisateurParLogin(u"demo"), TypeMotDePasseChiffre::Create(u"demonstration")));
   ASSERT_EQ(relue.Groupes.size(), base.Groupes.size());
   EXPECT_EQ(relue.Groupes[0].Autorisation, base.Groupes[0].Autorisation);
+  EXPECT_TRUE(relue.Groupes[0].DeconnexionAuto);
+  EXPECT_EQ(relue.Groupes[0].DelaiDeconnexion, 17u);
+  EXPECT_FALSE(relue.Groupes[1].DeconnexionAuto);
   ASSERT_EQ(relue.Publications.size(), base.Publications.size());
   EXPECT_EQ(relue.Publications[1].Genre, base.Publications[1].Genre);
   EXPECT_EQ(relue.Publications[1].NomPublie, base.Publications[1].NomPublie);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "administration/remote/I_ServiceASAdministrationDistance.h"
+#include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/state/EtatDemonstration.h"
 #include "tests/support/TestSupport.h"
@@ -40,6 +41,7 @@ TypeEtatPersistantDemonstration EtatComplet() {
   v6.Debut[15] = 1;
   v6.Fin[15] = 9;
   etat.PlagesIp.PlagesIpv6.push_back(v6);
+  etat.EnvoiRapportsErreurs = false;
   etat.Journal = {{u"2026-12-15T10:00:00Z", u"Serveur démarré"}, {u"2026-12-15T10:01:00Z", u"Base publiée"}};
   etat.ParamMaj = {{osmMajAutomatique, osmDerniereVersion}, 1439, true};
   etat.MeilleureVersionMaj = TypeVersion::Create({2026, 0, 3, 12});
@@ -83,6 +85,9 @@ TEST(EtatDemonstration, LeTexteRelitChaqueValeurEtLesMotsDePasseRestentVerifiabl
   EXPECT_EQ(relu.AdministrationDistance.PortTCP, 21299);
   EXPECT_EQ(relu.PlagesIp.PlagesIpv4, etat.PlagesIp.PlagesIpv4);
   EXPECT_EQ(relu.PlagesIp.PlagesIpv6, etat.PlagesIp.PlagesIpv6);
+  EXPECT_FALSE(relu.EnvoiRapportsErreurs);
+  // A state written before it was kept: the reports are sent, as at first start.
+  EXPECT_TRUE(LireEtatDemonstration(u"<ETATDEMONSTRATION version=\"1\"/>", {}).EnvoiRapportsErreurs);
   ASSERT_EQ(relu.Journal.size(), 2u);
   EXPECT_EQ(relu.Journal[1].Date, u"2026-12-15T10:01:00Z");
   EXPECT_EQ(relu.Journal[1].Texte, u"Base publiée");
@@ -220,6 +225,8 @@ TEST(ServeurDemonstration, CeQuUneConsoleChangeSurvitAUnNouveauDemarrage) {
     distance->SetParametresAdministration(true, u"127.0.0.1", 21333);
     TypePlagesIp plages;
     plages.PlagesIpv4.push_back({{192, 168, 0, 1}, {192, 168, 0, 9}});
+    // As a logged-in console's "Journal des événements" leaves it, written with the next change.
+    serveur.Etat().EnvoiRapportsErreurs = false;
     distance->AffecterPlagesIpAutorisees(plages);
   }
   TServeurDemonstration serveur(options, 0);
@@ -237,6 +244,7 @@ TEST(ServeurDemonstration, CeQuUneConsoleChangeSurvitAUnNouveauDemarrage) {
   ASSERT_EQ(plages.PlagesIpv4.size(), 1u);
   EXPECT_EQ(plages.PlagesIpv4[0].Fin[3], 9);
   EXPECT_EQ(message, u"Administration à distance active");
+  EXPECT_FALSE(serveur.Liste()->GetService<IServiceAdministrationApplicatifServeur>()->GetConfigRapportErreur());
   ASSERT_EQ(serveur.Etat().Journal.size(), 2u);
   EXPECT_EQ(serveur.Etat().Journal[1].Texte, u"Plages d'adresses autorisées modifiées");
 }
