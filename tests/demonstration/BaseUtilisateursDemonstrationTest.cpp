@@ -189,6 +189,9 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
   base.Utilisateurs.back().Desactive = true;
   base.Utilisateurs.back().Email = u"lecteur@lycee.example";
   base.Utilisateurs.back().Civilite = u"Mme & <Co>";
+  // Kept with the profile's detailed rights, which a console's change of
+  // either makes the profile's own.
+  base.Groupes.front().DroitsDetailles = true;
   base.Groupes.front().DeconnexionAuto = true;
   base.Groupes.front().DelaiDeconnexion = 17;
   const TypeBaseUtilisateursDemonstration relue =
