@@ -144,9 +144,8 @@ void TApplicationNorvane::Initialiser() {
     TryGetExtension(contexte);
     RefPtr<ISurchargeRepertoiresWindows> surcharges;
     TryGetExtension(surcharges);
-    RefPtr<IDossierSpecial> dossier;
-    if (!TryGetExtension(dossier)) {
-      dossier = New<TDossierSpecial>(information.get(), contexte.get(), surcharges.get());
+    if (!DictionnaireExtensions()->Connait(IDossierSpecial::IID)) {
+      RefPtr<IDossierSpecial> dossier = New<TDossierSpecial>(information.get(), contexte.get(), surcharges.get());
       AjouterExtension(IDossierSpecial::IID, dossier.get());
     }
   }
