@@ -13,6 +13,7 @@
 #include "application/settings/ImplListePersistanceParametresApplicatif.h"
 #include "application/settings/OptionsLibrairies.h"
 #include "communication/remote/InvocateurMultiple.h"
+#include "foundation/diagnostics/Debogage.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/system/RestrictionsApiWindows.h"
 #include "foundation/system/ServicesApplication.h"
@@ -61,6 +62,10 @@ class TEvenementsApplicationNorvane {
   TApplicationNorvaneVcl* FProprietaire;
   TApplication* FApplication;
 };
+
+// The libraries' start-up checks (foundation/translation/Traduction.h, whose
+// texts share their names with this library's own).
+void ExecuterProcInitialisationApplication();
 
 // ---------------------------------------------------------------------------
 
@@ -138,6 +143,9 @@ void TApplicationNorvane::Execute() {
 
 void TApplicationNorvane::Initialiser() {
   NommerThreadCourant(u"Thread principal");
+  // The start-up checks the libraries chained (a language module that could
+  // not be loaded stops the program here, with its message).
+  ExecuterProcInitialisationApplication();
   RefPtr<IInformationApplication> information;
   if (TryGetExtension(information)) {
     RefPtr<IContexteExecution> contexte;
@@ -175,6 +183,8 @@ TApplicationNorvaneVcl::~TApplicationNorvaneVcl() { delete FApplicationEvents; }
 
 void TApplicationNorvaneVcl::Initialiser() {
   TApplicationNorvane::Initialiser();
+  // The assertions of the run follow the library options (standard, debugger or dialog).
+  InstallerGestionnaireAssertion();
   LireParametresAffichage();
   if (TApplication* application = Application()) {
     delete FApplicationEvents;
@@ -223,6 +233,7 @@ void TApplicationNorvaneVcl::Finaliser() {
     // The components the application object owns (forms...) go now, last first.
     while (application->ComponentCount() > 0) delete application->Components(application->ComponentCount() - 1);
   }
+  DesinstallerGestionnaireAssertion();
   TApplicationNorvane::Finaliser();
 }
 
