@@ -70,8 +70,13 @@ TEST(ConsoleJonctions, UnEnvoiAUneAdresseHorsOrganisationEstDemandeEtPartQuandOn
     console.CliquerAuProchainDialogue(NVBOK);
     valide = EnvoyerAuxAdressesHorsOrganisation();
   });
-  // Asked each time, in the confirmation box with its OK and Cancel.
+  // Asked each time, naming the outside addresses.
   ASSERT_EQ(console.Boites.size(), 2u);
+  for (const String& texte : console.Textes)
+    EXPECT_NE(texte.find(u"Veuillez confirmer ou annuler l'envoi de courriers électroniques à ces adresses : "
+                         u"alain@dehors.com, zoe@ailleurs.fr"),
+              String::npos)
+        << ToUtf8(texte);
   ASSERT_TRUE(annule && valide);
   EXPECT_TRUE(annule->EstErreur());
   EXPECT_EQ(annule->GetMessage(), u"L'envoi de courriers électroniques à des adresses hors Norvane a été annulé.");

@@ -19,6 +19,8 @@
 #include "application/objects/MessageSimple.h"
 #include "application/services/ApresPremierAffichage.h"
 #include "controls/dialogs/NVBoiteDeDialogue.h"
+#include "controls/dialogs/NVSkinCadreNCheckBox.h"
+#include "controls/labels/NVLabel.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
@@ -96,30 +98,57 @@ class ConsoleLancee {
 
   // Acts on the next box that shows (from inside its own loop).
   void AuProchainDialogue(std::function<void(TNVCustomBoiteDeDialogue*)> AAction) {
-    if (!acteur_) acteur_ = forms::AllocateHWnd([this](forms::TMessage& m) { Agir(m); });
-    actions_.push_back(std::move(AAction));
-    debut_ = std::chrono::steady_clock::now();
-    forms::SetTimer(acteur_, 1, 20);
+    AuProchainAffichage([]() -> forms::TCustomForm* { return BoiteAffichee(); },
+                        [AAction](forms::TCustomForm* f) { AAction(static_cast<TNVCustomBoiteDeDialogue*>(f)); });
+  }
+  // Acts on the next form of that class that shows and is not closing.
+  template <class T>
+  void AuProchainFormulaire(std::function<void(T*)> AAction) {
+    AuProchainAffichage(
+        []() -> forms::TCustomForm* {
+          for (T* f : FichesAffichees<T>())
+            if (f->ModalResult() == forms::mrNone) return f;
+          return nullptr;
+        },
+        [AAction](forms::TCustomForm* f) { AAction(static_cast<T*>(f)); });
   }
   // Clicks that button of the next box, noting the box's kind and buttons.
   void CliquerAuProchainDialogue(TNVBDBouton ABouton) {
     AuProchainDialogue([this, ABouton](TNVCustomBoiteDeDialogue* d) {
       Boites.push_back(d);
+      String texte;
+      // A plain label, or the message of the boxes laid out as HTML.
+      for (int i = 0; i < d->ComponentCount(); ++i)
+        if (auto* l = dynamic_cast<TNVLabel*>(d->Components(i)))
+          texte += l->Caption();
+        else if (auto* c = dynamic_cast<TFrameNCheckBox*>(d->Components(i)))
+          texte += c->TexteNumero(TFrameNCheckBox::kTitreMessage) + u"\n" +
+                   c->TexteNumero(TFrameNCheckBox::kTexteMessage);
+      Textes.push_back(texte);
       ASSERT_NE(d->BoutonCree(ABouton), nullptr);
       essai_forms::Cliquer(d->BoutonCree(ABouton), 5, 5);
     });
   }
 
+  void AuProchainAffichage(std::function<forms::TCustomForm*()> ATrouver,
+                           std::function<void(forms::TCustomForm*)> AAction) {
+    if (!acteur_) acteur_ = forms::AllocateHWnd([this](forms::TMessage& m) { Agir(m); });
+    actions_.push_back({std::move(ATrouver), std::move(AAction)});
+    debut_ = std::chrono::steady_clock::now();
+    forms::SetTimer(acteur_, 1, 20);
+  }
+
   bool ScenarioJoue = false;
   int32_t CodeSortie = -1;
   std::vector<TNVCustomBoiteDeDialogue*> Boites;  // the boxes answered (valid while they show)
+  std::vector<String> Textes;                     // their texts
 
  private:
   // Every 20 ms while an action waits: the box once it shows (a timer, so
   // that the loop's idle work that opens it still runs).
   void Agir(forms::TMessage& AMessage) {
     if (AMessage.Msg != WM_TIMER || actions_.empty()) return;
-    TNVCustomBoiteDeDialogue* d = BoiteAffichee();
+    forms::TCustomForm* d = actions_.front().Trouver();
     if (!d) {
       if (std::chrono::steady_clock::now() - debut_ > std::chrono::seconds(30)) {
         forms::KillTimer(acteur_, 1);
@@ -128,7 +157,7 @@ class ConsoleLancee {
       }
       return;
     }
-    auto action = std::move(actions_.front());
+    auto action = std::move(actions_.front().Agir);
     actions_.pop_front();
     if (actions_.empty()) forms::KillTimer(acteur_, 1);
     debut_ = std::chrono::steady_clock::now();
@@ -137,7 +166,11 @@ class ConsoleLancee {
 
   HWND acteur_ = 0;
   std::chrono::steady_clock::time_point debut_;
-  std::deque<std::function<void(TNVCustomBoiteDeDialogue*)>> actions_;
+  struct TypeAction {
+    std::function<forms::TCustomForm*()> Trouver;
+    std::function<void(forms::TCustomForm*)> Agir;
+  };
+  std::deque<TypeAction> actions_;
 };
 
 }  // namespace nvtest
