@@ -212,7 +212,17 @@ void TApplicationNorvaneVcl::BouclePrincipale() {
       if (application) application->Terminate();
     } else if (application) {
       RefPtr<IConditionFinDAttente> condition = CreerConditionAttenteBouclePrincipale();
-      application->Run(condition.get());
+      // The lookups that miss are noted while the program runs (what its
+      // start-up must publish is checked by the start-up test; its shut-down
+      // withdraws its services in order, and asks them again knowingly).
+      TSingletonDictionnaireExtensions::NoterExtensionsManquantes(true);
+      try {
+        application->Run(condition.get());
+      } catch (...) {
+        TSingletonDictionnaireExtensions::NoterExtensionsManquantes(false);
+        throw;
+      }
+      TSingletonDictionnaireExtensions::NoterExtensionsManquantes(false);
       condition->EstRemplie(true, true);
     }
   } catch (...) {

@@ -60,10 +60,10 @@ bool TDictionnaireExtensions::Connait(const GUID& guid) const { return FExtensio
 namespace {
 TDictionnaireExtensions* gDictionnaire = nullptr;
 
-// With NORVANE_JOURNAL_EXTENSIONS_MANQUANTES=<file>, each lookup of the
-// process-wide dictionary that finds nothing adds its GUID to that file: the
-// screen scenarios read it to find a join the program never set.
+// The screen scenarios read the file to find a join the program never set.
+std::atomic<bool> gNoterManquantes{false};
 void NoterExtensionManquante(const GUID& guid) {
+  if (!gNoterManquantes.load()) return;
   const char* fichier = std::getenv("NORVANE_JOURNAL_EXTENSIONS_MANQUANTES");
   if (!fichier || !*fichier) return;
   if (FILE* f = std::fopen(fichier, "a")) {
@@ -108,6 +108,8 @@ TDictionnaireExtensions* TSingletonDictionnaireExtensions::GetDictionnaireExtens
   }
   return gDictionnaire;
 }
+
+void TSingletonDictionnaireExtensions::NoterExtensionsManquantes(bool AActif) { gNoterManquantes.store(AActif); }
 
 void TSingletonDictionnaireExtensions::Finaliser() {
   // Forgotten before it is freed: a service released now that looks the
