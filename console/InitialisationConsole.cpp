@@ -91,6 +91,7 @@ void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete)
 
 // ---- entities: the wait form of a signalled server's remote calls
 #include "administration/entities/PatienceInterlocuteurAS.h"
+#include "controls/waiting/NVToastForm.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ void InitialiserConsole() {
   EnregistrerChoixAttributsUtilisateursBU();  // users list: places and families pop-ups
   EnregistrerEcransServiceWebTS();                                             // entities
   EnregistrerFabriquePatienceServeurAdministre(&CreerPatienceServeurAdministre);  // entities: the calls' wait form
+  InstanciateurToast = RefPtr<IInstanciateurToast>(New<TInstanciateurToast>());  // the skinned forms' toasts
 }
 
 void FinaliserConsole() {
@@ -136,4 +138,5 @@ void FinaliserConsole() {
   EnregistrerChoixAttributsUtilisateurs({});  // users list: places and families pop-ups
   RetirerEcransServiceWebTS();                         // entities
   EnregistrerFabriquePatienceServeurAdministre(nullptr);  // entities: the calls' wait form
+  InstanciateurToast = nullptr;                            // the skinned forms' toasts
 }

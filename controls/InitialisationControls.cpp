@@ -2,6 +2,7 @@
 
 #include "application/objects/MessageSimple.h"
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/dialogs/AfficheurBoitesDebogageSkin.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/dates/NVEditDateCalendar.h"
@@ -45,6 +46,7 @@ void InitialiserControls() {
   SonderCorrecteur();
   InstallerFabriqueDialogueOrthographe();
   InstallerUtilitairesFiches();
+  InstallerAfficheurBoitesDebogage();
 }
 
 void FinaliserControls() {
@@ -64,4 +66,5 @@ void FinaliserControls() {
   LibererSpellRichEditDialog();
   InstanciateurToast = nullptr;
   RetirerUtilitairesFiches();
+  RetirerAfficheurBoitesDebogage();
 }

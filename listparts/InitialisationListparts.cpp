@@ -1,5 +1,7 @@
 #include "listparts/InitialisationListparts.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include "listparts/columns/FicheCPChoixColonne.h"
 #include "listparts/statistics/FicheStatistiquesListe.h"
 
@@ -9,6 +11,9 @@ namespace {
 IInstanciateurFicheChoixColonne* GInstanciateurEnregistre = nullptr;
 // statistics: the statistics factory this library registered.
 IInstanciateurStatistiquesListe* GInstanciateurStatsEnregistre = nullptr;
+// Records of what this library registered, not what it reads.
+NV_PAS_UNE_JONCTION(GInstanciateurEnregistre);
+NV_PAS_UNE_JONCTION(GInstanciateurStatsEnregistre);
 
 }  // namespace
 

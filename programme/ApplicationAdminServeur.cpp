@@ -41,6 +41,7 @@
 #include "foundation/diagnostics/JournalEvenements.h"
 #include "internet/mail/ImplMethodeEnvoiEMailSmtpAsync.h"
 #include "internet/mailsettings/I_StockageParametresInternet.h"
+#include "internet/mailstorage/ImplProtectionEnvoiCasParCas.h"
 #include "internet/mailstorage/StockageParametresInternet.h"
 #include "internet/sending/ImplConvertisseurEMail.h"
 #include "internet/sending/ImplGestionnaireMethodeEnvoiEMail.h"
@@ -312,9 +313,9 @@ void TApplicationAdminServeur::AvantBouclePrincipale() {
     if (TFabriqueFormePrincipaleAdminServeur* fabrique = FabriqueFormePrincipaleAdminServeur())
       fabrique->InitialiserPersonnalisation(FFormePrincipale, FADistance, FPersonnalisationAffichage,
                                             FPersonnalisationInstanciationServeursAdministres, racine);
-    // 7.
+    // 7. A mail to an address outside the organisation is asked for, case by case.
     RefPtr<TGestionnaireMethodeEnvoiEMail> methodes = New<TGestionnaireMethodeEnvoiEMail>(
-        New<TInstanciateurConvertisseurStandard>().get(), New<TInstanciateurProtectionEnvoi>().get());
+        New<TInstanciateurConvertisseurStandard>().get(), New<TInstanciateurProtectionEnvoiCasParCas>().get());
     methodes->AjouterConstructeur(New<TConstructeurMethodeSmtpAsync>(attente.get()).get());
     stockage->SetGestionnaireMethodeEnvoi(methodes.get());
     // The main loop shows the main form as it starts, once all is in place.

@@ -3,12 +3,14 @@
 #include "administration/InitialisationAdministration.h"
 #include "application/InitialisationApplication.h"
 #include "application/information/LigneDeCommande.h"
+#include "application/objects/MessageSimple.h"
 #include "application/settings/OptionsDynamiques.h"
 #include "application/settings/OptionsProduit.h"
 #include "assistance/InitialisationAssistance.h"
 #include "communication/InitialisationCommunication.h"
 #include "console/InitialisationConsole.h"
 #include "controls/InitialisationControls.h"
+#include "controls/waiting/NVFichePatience.h"
 #include "database/InitialisationDatabase.h"
 #include "database/basefiles/RapportVerificationFinLecture.h"
 #include "dialogs/InitialisationDialogs.h"
@@ -18,9 +20,12 @@
 #include "foundation/objects/ObjetInterfacable.h"
 #include "grid/InitialisationGrid.h"
 #include "internet/InitialisationInternet.h"
+#include "internet/mailstorage/MessagesParametresEMail.h"
+#include "internet/mailstorage/UtilitaireCP_ConnexionSMTP.h"
 #include "listparts/InitialisationListparts.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/WinApi.h"
+#include "printing/preview/FicheApercuImp.h"
 #include "serialisation/Serialisation.h"
 #include "userbase/InitialisationUserbase.h"
 #include "userbase/delegation/RecensementDelegationAuthentification.h"
@@ -38,6 +43,65 @@ class TEtatTouchesFormulaires : public TAvecInterfaces<TObjetInterfacable, IEtat
   bool ToucheControleEnfoncee() override { return forms::GetKeyState(forms::VK_CONTROL) & 0x8000; }
   bool ToucheMajusculeEnfoncee() override { return forms::GetKeyState(forms::VK_SHIFT) & 0x8000; }
 };
+
+// The prompts of the mail settings, shown as the program's messages: an
+// information, and the OK / Cancel question of a sending to outside addresses.
+class TMessagesParametresEMailEcrans : public TAvecInterfaces<TObjetInterfacable, IMessagesParametresEMail> {
+  NV_CLASSE(TMessagesParametresEMailEcrans, TObjetInterfacable);
+
+ public:
+  TMessagesParametresEMailEcrans() : TAvecInterfaces(true) {}
+  void AfficherInformation(StringView ATexte) override { ::AfficherInformation(ATexte); }
+  bool ConfirmerOKAnnuler(StringView ATitre, StringView ATexte) override {
+    // Cancel and "Valider", the boxes' OK.
+    return AfficherMessageSimple(true, ATexte, ATitre, kGenreConfirmation, kBoutonAnnuler | kBoutonFermer, nullptr,
+                                 false, true, kFileNon, 0) == forms::mrOk;
+  }
+};
+
+// Before the preview mails a document: the workstation's mail settings,
+// completed in their editor when they must be.
+class TVerificationSortieApercuMail : public TAvecInterfaces<TObjetInterfacable, IVerificationSortieApercu> {
+  NV_CLASSE(TVerificationSortieApercuMail, TObjetInterfacable);
+
+ public:
+  TVerificationSortieApercuMail() : TAvecInterfaces(true) {}
+  bool VerifierParametresSMTP() override { return TUtilitaireMailSMTP::VerificationParamSMTP(); }
+};
+
+// The question before a developer's options file is read by a program
+// started without parameters.
+class TConfirmationLectureOptionsEcrans : public TAvecInterfaces<TObjetInterfacable, IConfirmationLectureOptions> {
+  NV_CLASSE(TConfirmationLectureOptionsEcrans, TObjetInterfacable);
+
+ public:
+  TConfirmationLectureOptionsEcrans() : TAvecInterfaces(true) {}
+  bool Confirmer(StringView AQuestion) override {
+    return AfficherMessageSimple(true, AQuestion, u"", kGenreConfirmation, kBoutonOui | kBoutonNon, nullptr, false,
+                                 true, kFileNon, 0) == kReponseOui;
+  }
+};
+
+// What the program's screens give the libraries below them, published once
+// the screens' libraries are started and before the options are read.
+void PublierEcransProgramme() {
+  TSingletonDictionnaireExtensions::AjouterExtensions({IMessagesParametresEMail::IID},
+                                                      New<TMessagesParametresEMailEcrans>()->InterfaceDeBase());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IVerificationSortieApercu::IID},
+                                                      New<TVerificationSortieApercuMail>()->InterfaceDeBase());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IConfirmationLectureOptions::IID},
+                                                      New<TConfirmationLectureOptionsEcrans>()->InterfaceDeBase());
+  // The wait forms of the program's long operations (a journal page's load).
+  RefPtr<IFabriqueProgression> progressions = CreerFabriqueProgressionPatience();
+  TSingletonDictionnaireExtensions::AjouterExtensions({IFabriqueProgression::IID}, progressions.get());
+}
+
+void RetirerEcransProgramme() {
+  TSingletonDictionnaireExtensions::SupprimerExtension(IFabriqueProgression::IID);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IConfirmationLectureOptions::IID);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IVerificationSortieApercu::IID);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IMessagesParametresEMail::IID);
+}
 
 }  // namespace
 
@@ -63,12 +127,14 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserUserscreens();
   InitialiserConsole();
   InitialiserAssistance();
+  PublierEcransProgramme();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
 }
 
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
+  RetirerEcransProgramme();
   FinaliserAssistance();
   FinaliserConsole();
   FinaliserUserscreens();

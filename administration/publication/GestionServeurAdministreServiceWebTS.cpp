@@ -1,5 +1,7 @@
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <algorithm>
 
 #include "administration/entities/GestionASCacheParametresSecurite.h"
@@ -17,6 +19,7 @@
 
 namespace {
 TFabriqueChargeurBaseUTIServiceWeb GFabriqueChargeurBaseUTI = nullptr;
+NV_JONCTION_PROCESSUS(GFabriqueChargeurBaseUTI, GFabriqueChargeurBaseUTI);
 }  // namespace
 
 void EnregistrerFabriqueChargeurBaseUTIServiceWeb(TFabriqueChargeurBaseUTIServiceWeb AFabrique) {

@@ -13,6 +13,7 @@
 #include "application/settings/ImplListePersistanceParametresApplicatif.h"
 #include "application/settings/OptionsLibrairies.h"
 #include "communication/remote/InvocateurMultiple.h"
+#include "foundation/diagnostics/Debogage.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/system/RestrictionsApiWindows.h"
 #include "foundation/system/ServicesApplication.h"
@@ -61,6 +62,10 @@ class TEvenementsApplicationNorvane {
   TApplicationNorvaneVcl* FProprietaire;
   TApplication* FApplication;
 };
+
+// The libraries' start-up checks (foundation/translation/Traduction.h, whose
+// texts share their names with this library's own).
+void ExecuterProcInitialisationApplication();
 
 // ---------------------------------------------------------------------------
 
@@ -138,15 +143,17 @@ void TApplicationNorvane::Execute() {
 
 void TApplicationNorvane::Initialiser() {
   NommerThreadCourant(u"Thread principal");
+  // The start-up checks the libraries chained (a language module that could
+  // not be loaded stops the program here, with its message).
+  ExecuterProcInitialisationApplication();
   RefPtr<IInformationApplication> information;
   if (TryGetExtension(information)) {
     RefPtr<IContexteExecution> contexte;
     TryGetExtension(contexte);
     RefPtr<ISurchargeRepertoiresWindows> surcharges;
     TryGetExtension(surcharges);
-    RefPtr<IDossierSpecial> dossier;
-    if (!TryGetExtension(dossier)) {
-      dossier = New<TDossierSpecial>(information.get(), contexte.get(), surcharges.get());
+    if (!DictionnaireExtensions()->Connait(IDossierSpecial::IID)) {
+      RefPtr<IDossierSpecial> dossier = New<TDossierSpecial>(information.get(), contexte.get(), surcharges.get());
       AjouterExtension(IDossierSpecial::IID, dossier.get());
     }
   }
@@ -176,6 +183,8 @@ TApplicationNorvaneVcl::~TApplicationNorvaneVcl() { delete FApplicationEvents; }
 
 void TApplicationNorvaneVcl::Initialiser() {
   TApplicationNorvane::Initialiser();
+  // The assertions of the run follow the library options (standard, debugger or dialog).
+  InstallerGestionnaireAssertion();
   LireParametresAffichage();
   if (TApplication* application = Application()) {
     delete FApplicationEvents;
@@ -203,7 +212,17 @@ void TApplicationNorvaneVcl::BouclePrincipale() {
       if (application) application->Terminate();
     } else if (application) {
       RefPtr<IConditionFinDAttente> condition = CreerConditionAttenteBouclePrincipale();
-      application->Run(condition.get());
+      // The lookups that miss are noted while the program runs (what its
+      // start-up must publish is checked by the start-up test; its shut-down
+      // withdraws its services in order, and asks them again knowingly).
+      TSingletonDictionnaireExtensions::NoterExtensionsManquantes(true);
+      try {
+        application->Run(condition.get());
+      } catch (...) {
+        TSingletonDictionnaireExtensions::NoterExtensionsManquantes(false);
+        throw;
+      }
+      TSingletonDictionnaireExtensions::NoterExtensionsManquantes(false);
       condition->EstRemplie(true, true);
     }
   } catch (...) {
@@ -224,6 +243,7 @@ void TApplicationNorvaneVcl::Finaliser() {
     // The components the application object owns (forms...) go now, last first.
     while (application->ComponentCount() > 0) delete application->Components(application->ComponentCount() - 1);
   }
+  DesinstallerGestionnaireAssertion();
   TApplicationNorvane::Finaliser();
 }
 

@@ -1,5 +1,7 @@
 #include "communication/remote/GestionDonneesAnnexes.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <mutex>
 #include <utility>
 
@@ -33,6 +35,7 @@ RefPtr<ILanguesUI>& LanguesInstallees() {
   static RefPtr<ILanguesUI> langues;
   return langues;
 }
+NV_JONCTION_PROCESSUS(LanguesUI, LanguesInstallees() && !dynamic_cast<TLanguesUIParThread*>(LanguesInstallees().get()));
 
 }  // namespace
 

@@ -1,11 +1,17 @@
 #include "console/band/EcransAssistance.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 namespace {
 
 TCreateurBoutonAssistance GCreateur = nullptr;
 TAffecteurFournisseurAssistance GAffecteur = nullptr;
 TAfficheurAProposDe GAfficheur = nullptr;
 TCreateurFournisseurAssistance GCreateurFournisseur = nullptr;
+NV_JONCTION_PROCESSUS(GCreateur, GCreateur);
+NV_JONCTION_PROCESSUS(GAffecteur, GAffecteur);
+NV_JONCTION_PROCESSUS(GAfficheur, GAfficheur);
+NV_JONCTION_PROCESSUS(GCreateurFournisseur, GCreateurFournisseur);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "console/elevation/AdministrationWindows.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <filesystem>
 #include <mutex>
 
@@ -19,6 +21,7 @@ namespace {
 
 std::mutex gMutexElevationAdmin;
 TExecuteurAdministrationWindows gExecuteurAdmin = nullptr;
+NV_JONCTION_PROCESSUS(gExecuteurAdmin, gExecuteurAdmin);
 TypeElevationAdministrationWindows gElevationAdmin;
 
 // The right Windows key (the form library names only the left one).

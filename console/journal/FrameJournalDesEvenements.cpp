@@ -1,5 +1,7 @@
 #include "console/journal/FrameJournalDesEvenements.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <algorithm>
 
 #include "application/objects/I_EvenementJournal.h"
@@ -34,6 +36,7 @@ constexpr int kHauteurPanelBoutonsJournal = 34;
 constexpr TColor kSansCouleurGlyphe = static_cast<TColor>(0x1FFFFFFF);
 
 TEnvoiJournalAssistance gEnvoiJournalAssistance = nullptr;
+NV_JONCTION_PROCESSUS(gEnvoiJournalAssistance, gEnvoiJournalAssistance);
 
 // The send glyph of the icon font, for a build whose resources lack the picture.
 constexpr TypeCodeChar kGlypheEnvoyer = 0xF1D9;

@@ -149,8 +149,7 @@ bool TEcransAdministrationConsole::SupprimerServiceWindows(const String& AIdenti
 }
 
 TPublicationEcransConsole::TPublicationEcransConsole() {
-  RefPtr<IEcransAdministration> deja;
-  if (TSingletonDictionnaireExtensions::TryGet(deja)) return;
+  if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IEcransAdministration::IID)) return;
   FEcrans = New<TEcransAdministrationConsole>();
   TSingletonDictionnaireExtensions::AjouterExtensions({IEcransAdministration::IID},
                                                       static_cast<IEcransAdministration*>(FEcrans.get()));

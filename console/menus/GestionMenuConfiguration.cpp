@@ -1,5 +1,7 @@
 #include "console/menus/GestionMenuConfiguration.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include "application/information/I_DossierSpecial.h"
 #include "application/information/I_InformationApplication.h"
 #include "application/menus/UtilAffichageListeActions.h"
@@ -23,6 +25,7 @@
 namespace {
 
 TEditeurProfilsMessagerie GEditeurProfilsMessagerie = nullptr;
+NV_JONCTION_PROCESSUS(GEditeurProfilsMessagerie, GEditeurProfilsMessagerie);
 
 // The remote functions that serve the sending profiles, by preference.
 constexpr uint32_t kFonctionProfilsMessagerie = 8;

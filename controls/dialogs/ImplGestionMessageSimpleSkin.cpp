@@ -196,8 +196,7 @@ int32_t TGestionMessageSimpleSkin::MessageAvecDelai(const String& AMessage, cons
 }
 
 bool InstallerGestionMessageSimpleSkin() {
-  RefPtr<IPileGestionMessageSimple> existante;
-  if (TryGetPileGestionMessageSimple(existante) && existante) return false;
+  if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IPileGestionMessageSimple::IID)) return false;
   RefPtr<TGestionMessageSimpleSkin> gestion = New<TGestionMessageSimpleSkin>(1);
   g_pileSkinnee = New<TPileGestionMessageSimple>(gestion.get());
   TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},

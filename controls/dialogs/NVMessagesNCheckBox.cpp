@@ -89,8 +89,7 @@ RefPtr<TFabriqueBoitesNCheckBox> g_fabriqueNCheck;
 }  // namespace
 
 bool InstallerFabriqueBoitesNCheckBox() {
-  RefPtr<IFabriqueBoitesMessage> existante;
-  if (TSingletonDictionnaireExtensions::TryGet(existante) && existante) return false;
+  if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IFabriqueBoitesMessage::IID)) return false;
   g_fabriqueNCheck = New<TFabriqueBoitesNCheckBox>();
   TSingletonDictionnaireExtensions::AjouterExtensions({IFabriqueBoitesMessage::IID},
                                                       static_cast<IFabriqueBoitesMessage*>(g_fabriqueNCheck.get()));

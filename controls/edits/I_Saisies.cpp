@@ -1,5 +1,7 @@
 #include "controls/edits/I_Saisies.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/TypeAhead.h"
@@ -10,6 +12,8 @@ namespace {
 
 TEtatSaisie g_etatSaisie = esInit;
 RefPtr<IControleDynamiqueSaisie> g_controleSaisie;
+// The control being edited now, not a join.
+NV_PAS_UNE_JONCTION(g_controleSaisie);
 TypeGestionSaisieEnCours g_gestionSaisie;
 TypeFonctionTestEnSaisie g_testEnSaisie;
 // The clicks the editor registered now handed on: a click kept comes back

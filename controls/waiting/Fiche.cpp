@@ -1,5 +1,7 @@
 #include "controls/waiting/Fiche.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <algorithm>
 
 #include "application/services/I_UtilitairesFiches.h"
@@ -74,6 +76,7 @@ class TUtilitairesFiches : public TAvecInterfaces<TObjetInterfacable, IUtilitair
 };
 
 RefPtr<IUtilitairesFiches> GUtilitairesFiches;
+NV_JONCTION_PROCESSUS(GUtilitairesFiches, GUtilitairesFiches);
 
 }  // namespace
 

@@ -152,6 +152,12 @@ TRectEcran TFabriqueMerePatience::GetScreenRect(const GUID& AIdentifiant) {
 
 void TFabriqueMerePatience::SurDestructionMerePatience(const GUID& AIdentifiant) { FFiches.erase(AIdentifiant); }
 
+RefPtr<IFabriqueProgression> CreerFabriqueProgressionPatience() {
+  RefPtr<TFabriqueMerePatience> fabrique = New<TFabriqueMerePatience>(false);
+  return CreerFabriqueProgression(
+      RefPtr<IFabriqueProgressionAsync>(static_cast<IFabriqueProgressionAsyncLocale*>(fabrique.get())));
+}
+
 RefPtr<IProgression> CreerProgressionPatience(TNVPatienceOptions AOptions, const String& ACaption) {
   RefPtr<TFabriqueMerePatience> fabrique = New<TFabriqueMerePatience>(false);
   RefPtr<IFabriqueProgression> progressions = CreerFabriqueProgression(

@@ -71,3 +71,5 @@ class TFabriqueMerePatience
 // The usual entry point of local long operations: a progression shown at
 // once as a wait form (no deferred creation).
 RefPtr<IProgression> CreerProgressionPatience(TNVPatienceOptions AOptions, const String& ACaption);
+// A progression factory whose progressions are wait forms shown at once.
+RefPtr<IFabriqueProgression> CreerFabriqueProgressionPatience();

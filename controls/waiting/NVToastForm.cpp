@@ -1,5 +1,7 @@
 #include "controls/waiting/NVToastForm.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <algorithm>
 
 #include "controls/zones/NVDrawingZone.h"
@@ -12,6 +14,7 @@
 using namespace forms;
 
 RefPtr<IInstanciateurToast> InstanciateurToast;
+NV_JONCTION_PROCESSUS(InstanciateurToast, InstanciateurToast);
 
 namespace {
 

@@ -12,6 +12,10 @@ RefPtr<TVerrouillageAdminAS> gVerrouillageAdminInstalle;
 RefPtr<TVerrouillageAdminIU> gVerrouillageIUInstalle;
 
 RefPtr<IPersistanceParametresApplicatif> PersistanceVerrouillage() {
+  // Installed by the program's start-up, before any application object has
+  // published its settings files: the lock then keeps no settings.
+  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IListePersistanceParametresApplicatif::IID))
+    return nullptr;
   RefPtr<IListePersistanceParametresApplicatif> liste;
   if (!TSingletonDictionnaireExtensions::TryGet(liste) || !liste) return nullptr;
   return RefPtr<IPersistanceParametresApplicatif>(liste->GetPersistance(NDS_Application).get());
@@ -20,8 +24,8 @@ RefPtr<IPersistanceParametresApplicatif> PersistanceVerrouillage() {
 }  // namespace
 
 void InstallerVerrouillageAdmin() {
-  RefPtr<IVerrouillageAdministrationAuthentificationIU> deja;
-  if (TSingletonDictionnaireExtensions::TryGet(deja) && deja) return;
+  if (TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IVerrouillageAdministrationAuthentificationIU::IID))
+    return;
   // The registry of administered servers tells the lock of its entities once
   // it exists; until then the entities that call the lock are the ones locked.
   gVerrouillageAdminInstalle = New<TVerrouillageAdminAS>(nullptr);

@@ -1,5 +1,7 @@
 #include "dialogs/mail/FicheParametresInternet.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +38,8 @@ namespace {
 
 TEditeurConfigSmtpPoste GEditeurConfigSmtpPoste = nullptr;
 TAfficheurJournalEnvoiCourriers GAfficheurJournalEnvoiCourriers = nullptr;
+NV_JONCTION_PROCESSUS(GEditeurConfigSmtpPoste, GEditeurConfigSmtpPoste);
+NV_JONCTION_PROCESSUS(GAfficheurJournalEnvoiCourriers, GAfficheurJournalEnvoiCourriers);
 
 template <class T>
 T* PoserControleParamInternet(TComponent* AOwner, TWinControl* AParent, int ALeft, int ATop, int AWidth, int AHeight) {
@@ -596,6 +600,9 @@ RefPtr<IEditeurParametresEMails> CreerEditeurParametresEmailsConsole() {
 }
 
 void InstallerEditeurParametresEmails() {
+  // At the program's start-up no storage is published yet: the console's
+  // application object gives its own storage its editor.
+  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IStockageParametresInternet::IID)) return;
   RefPtr<IStockageParametresInternet> stockage;
   if (!TSingletonDictionnaireExtensions::TryGet(stockage) || !stockage) return;
   if (!stockage->GetEditeurParametresEMails()) stockage->SetEditeurParametresEMails(CreerEditeurParametresEmailsConsole().get());

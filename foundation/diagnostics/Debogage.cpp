@@ -1,5 +1,7 @@
 #include "foundation/diagnostics/Debogage.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/syscall.h>
@@ -44,6 +46,10 @@ TOptionsDebogage& Options() {
 IAfficheurBoitesDebogage* gAfficheur = nullptr;
 TGestionnaireAssertionProc gGestionnaire = &GestionnaireAssertionStandard;
 TGestionnaireAssertionProc gPrecedent = nullptr;
+NV_JONCTION_PROCESSUS(gAfficheur, gAfficheur);
+NV_JONCTION_PROCESSUS(gGestionnaire, gGestionnaire == &GestionnaireAssertion);
+// The handler the installed one replaced, put back on its removal.
+NV_PAS_UNE_JONCTION(gPrecedent);
 TypeEnsemble<uint32_t> gIgnorees;
 thread_local uintptr_t tAdresseException = 0;
 

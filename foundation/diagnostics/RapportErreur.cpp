@@ -1,5 +1,7 @@
 #include "foundation/diagnostics/RapportErreur.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -90,6 +92,7 @@ String Booleen(bool b) { return b ? u"True" : u"False"; }
 
 std::mutex gVerrou;
 IEnvoiRapportErreur* gEnvoi = nullptr;
+NV_JONCTION_PROCESSUS(gEnvoi, gEnvoi);
 bool gAdresseTestActive = false;
 String gAdresseTest;
 

@@ -1,6 +1,8 @@
 #include "foundation/objects/DictionnaireExtensions.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -55,10 +57,29 @@ void TDictionnaireExtensions::Vider() {
 
 bool TDictionnaireExtensions::Connait(const GUID& guid) const { return FExtensions->Entrees.contains(guid); }
 
+namespace {
+TDictionnaireExtensions* gDictionnaire = nullptr;
+
+// The screen scenarios read the file to find a join the program never set.
+std::atomic<bool> gNoterManquantes{false};
+void NoterExtensionManquante(const GUID& guid) {
+  if (!gNoterManquantes.load()) return;
+  const char* fichier = std::getenv("NORVANE_JOURNAL_EXTENSIONS_MANQUANTES");
+  if (!fichier || !*fichier) return;
+  if (FILE* f = std::fopen(fichier, "a")) {
+    std::fprintf(f, "%s\n", ToUtf8(GUIDToString(guid)).c_str());
+    std::fclose(f);
+  }
+}
+}  // namespace
+
 bool TDictionnaireExtensions::TryGetNonType(const GUID& guid, void** out) {
   *out = nullptr;
   auto it = FExtensions->Entrees.find(guid);
-  if (it == FExtensions->Entrees.end()) return false;
+  if (it == FExtensions->Entrees.end()) {
+    if (this == gDictionnaire) NoterExtensionManquante(guid);
+    return false;
+  }
   if (it->second->QueryInterface(guid, out) == S_OK && *out) return true;
   *out = nullptr;
   return false;
@@ -72,7 +93,6 @@ void TDictionnaireExtensions::GetNonType(const GUID& guid, void** out) {
 // ---------------------------------------------------------------------------
 
 namespace {
-TDictionnaireExtensions* gDictionnaire = nullptr;
 // Fixed by the first use for the life of the process, re-creations included.
 std::atomic<std::thread::id> gProprietaire{};
 }  // namespace
@@ -88,6 +108,8 @@ TDictionnaireExtensions* TSingletonDictionnaireExtensions::GetDictionnaireExtens
   }
   return gDictionnaire;
 }
+
+void TSingletonDictionnaireExtensions::NoterExtensionsManquantes(bool AActif) { gNoterManquantes.store(AActif); }
 
 void TSingletonDictionnaireExtensions::Finaliser() {
   // Forgotten before it is freed: a service released now that looks the

@@ -105,4 +105,8 @@ class TSingletonDictionnaireExtensions : public TClasseFinalisable {
 
   // Frees the process-wide dictionary and forgets it.
   static void Finaliser();
+  // With NORVANE_JOURNAL_EXTENSIONS_MANQUANTES=<file>, while switched on (the
+  // program's main loop), each lookup of the process-wide dictionary that
+  // finds nothing adds its GUID to that file.
+  static void NoterExtensionsManquantes(bool AActif);
 };

@@ -1,5 +1,7 @@
 #include "foundation/texts/CompareStringSysteme.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <mutex>
 #include <string>
 #include <shared_mutex>
@@ -15,6 +17,7 @@ namespace {
 // not atomic: the comparisons use the slot's own reference and never count.
 std::shared_mutex gVerrouIntercepteur;
 IIntercepteurCompareString* gIntercepteur = nullptr;
+NV_JONCTION_PROCESSUS(gIntercepteur, gIntercepteur);
 
 constexpr uint32_t kOptionsConnues =
     NORM_IGNORECASE | NORM_IGNORENONSPACE | LINGUISTIC_IGNORECASE | LINGUISTIC_IGNOREDIACRITIC | SORT_STRINGSORT;

@@ -1,5 +1,7 @@
 #include "foundation/translation/ChangementDeLangue.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <openssl/evp.h>
 
 #include <unicode/locid.h>
@@ -86,6 +88,8 @@ bool LireFichier(StringView chemin, TOctets& o) {
 
 std::mutex gVerrouClient;
 RefPtr<IClientHttpModulesRessources> gClient;
+// The client of the language change under way, not a join.
+NV_PAS_UNE_JONCTION(gClient);
 std::unique_ptr<TChangementDeLangue> gCourant;
 
 constexpr char kAlphabetBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

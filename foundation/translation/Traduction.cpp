@@ -1,5 +1,7 @@
 #include "foundation/translation/Traduction.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -83,6 +85,9 @@ EtatSingleton& Singleton() {
 
 TProcInitialisationApplication gProcInitialisation = nullptr;
 TProcInitialisationApplication gProcPrecedente = nullptr;
+NV_JONCTION_PROCESSUS(gProcInitialisation, gProcInitialisation);
+// The procedure the installed one replaced.
+NV_PAS_UNE_JONCTION(gProcPrecedente);
 
 void ControleDemarrage() {
   if (gProcPrecedente) gProcPrecedente();

@@ -1,10 +1,13 @@
 #include "grid/columns/ChoixColonnes.h"
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include <algorithm>
 
 #include "platform/core/Format.h"
 
 RefPtr<IInstanciateurFicheChoixColonne> GInstanciateurFicheChoixColonne;
+NV_JONCTION_PROCESSUS(GInstanciateurFicheChoixColonne, GInstanciateurFicheChoixColonne);
 
 namespace {
 

@@ -2,6 +2,8 @@
 // layout list that may host the list.
 #include <algorithm>
 
+#include "foundation/objects/JonctionsProcessus.h"
+
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVAscenseursListe.h"
@@ -11,6 +13,7 @@
 
 namespace {
 RefPtr<IInstanciateurVisuTableAff> gInstanciateurVisuTableAff;
+NV_JONCTION_PROCESSUS(gInstanciateurVisuTableAff, gInstanciateurVisuTableAff);
 }  // namespace
 
 void DefinirInstanciateurVisuTableAff(IInstanciateurVisuTableAff* AInstanciateur) {

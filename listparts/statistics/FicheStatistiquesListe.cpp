@@ -604,6 +604,9 @@ TFormSkinListeStats::TFormSkinListeStats(TComponent* AOwner, IDataSourceListe* A
   FPanelTitre = BandeTitreStats(this, this, LoadResString(SStatsSelectionnerCellules));
   FPanelTitre->SetBouton(TNVCustomPanelTitre::kBoutonAide, true);
   FPanelTitre->SetBouton(TNVCustomPanelTitre::kBoutonQuitter, true);
+  // The title's quit button closes the form as its window's own close does
+  // (the list that opened it is told through the form's closing).
+  FPanelTitre->OnQuitterClick = TNotifyEvent(this, &TFormSkinListeStats::QuitterClick);
   FPageCtrlStats = new TNVPageControl(this);
   FPageCtrlStats->SetParent(this);
   FPageCtrlStats->SetAlign(alClient);
@@ -628,6 +631,8 @@ TFormSkinListeStats::~TFormSkinListeStats() {
   FSourceCalcul = nullptr;
   FToast = nullptr;
 }
+
+void TFormSkinListeStats::QuitterClick(TObject*) { Close(); }
 
 String TFormSkinListeStats::Titre() const { return FPanelTitre->Caption(); }
 

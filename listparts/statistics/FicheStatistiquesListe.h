@@ -208,6 +208,8 @@ class TFormSkinListeStats : public forms::TComposantAvecInterfaces<TNVSkinForm, 
   IToast* Toast() const { return FToast.get(); }
 
  private:
+  void QuitterClick(TObject* ASender);
+
   RefPtr<IDataSourceListe> FSource;
   RefPtr<TStatistiquesCellules> FStats;
   TGenStatsObject* FSourceCalcul = nullptr;

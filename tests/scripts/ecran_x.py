@@ -8,6 +8,7 @@ import select
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -438,11 +439,35 @@ class ScenarioSurEcranX(unittest.TestCase):
             os.remove(os.path.join(self.SORTIES, ancien))
         self.racine = tempfile.TemporaryDirectory()
         self.env = dict(os.environ, **dossiers_de_la_racine(self.racine.name))
+        # Every lookup of the extension dictionary that misses, noted by the consoles started here.
+        self.extensions_manquantes = os.path.join(self.racine.name, "extensions-manquantes.txt")
+        self.env["NORVANE_JOURNAL_EXTENSIONS_MANQUANTES"] = self.extensions_manquantes
         self.processus = []
         self.x = ServeurX()
         self.addCleanup(self.x.arreter)
         self.addCleanup(self.racine.cleanup)
+        self.addCleanup(self.verifier_extensions_manquantes)
         self.addCleanup(self.arreter_processus)
+
+    def verifier_extensions_manquantes(self):
+        """Once the processes are stopped: no console asked for an extension
+        that nothing published, except the entries it may lack
+        (tests/programme/JonctionsFacultatives.txt)."""
+        if not os.path.exists(self.extensions_manquantes):
+            return
+        with open(self.extensions_manquantes, encoding="utf-8") as f:
+            guids = {ligne.strip().upper() for ligne in f if ligne.strip()}
+        if not guids:
+            return
+        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        if os.path.join(source, "tools") not in sys.path:
+            sys.path.insert(0, os.path.join(source, "tools"))
+        import jonctions_produit
+        noms = jonctions_produit.noms_des_guids(source)
+        facultatives = jonctions_produit.facultatives(os.path.join(source, "tests", "programme",
+                                                                   "JonctionsFacultatives.txt"))
+        manquantes = sorted(noms.get(g, g) for g in guids if noms.get(g, g) not in facultatives)
+        self.assertFalse(manquantes, f"la console a demandé des extensions que rien n'a publiées : {manquantes}")
 
     def arreter_processus(self):
         for p in reversed(self.processus):

@@ -367,9 +367,10 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         self.sans_fenetre(LOGIN_SERVEUR, 15, "12-echec-login-reste")
         attendre(lambda: connexions_consignees() == 2, 20,
                  lambda: f"le serveur n'a pas consigné le second login (capture : {self.capture('12-echec')[1]})")
-        # The tabs are back, with their content: the journal has the new login too.
-        if self.autres_fenetres(fenetre):
-            self.fail(f"une fenêtre s'est ouverte après le login (capture : {self.capture('12-echec-fenetre')[1]})")
+        # The tabs are back, with their content: the journal has the new login too
+        # (its page loads under a wait form, gone once the page is there).
+        attendre(lambda: not self.autres_fenetres(fenetre), 15,
+                 lambda: f"une fenêtre s'est ouverte après le login (capture : {self.capture('12-echec-fenetre')[1]})")
         revus = journal_affiche("12-journal-apres-le-deverrouillage")
         self.assertGreater(len(revus), len(vus), "le journal n'a pas d'événement de plus après le second login")
         self.assertFalse(image_du_verrou(self.x.capture(), gx, gy), "l'image du verrou est encore là")
