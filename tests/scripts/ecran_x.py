@@ -1081,3 +1081,34 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         # would wait for it. It starts one pixel aside.
         self.x.xdotool("mousemove", str(x + 1), str(y + 1))
         super().cliquer(x, y, fois)
+
+
+class PointeurDecaleAuClic:
+    """Mixed in before ScenarioSurEcranX: each click first moves the pointer
+    one pixel aside. A pointer already at that point never moves, and
+    "mousemove --sync" would wait for it."""
+
+    def cliquer(self, x, y, fois=1):
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)
+
+
+class MessagesSurLaConsole:
+    """Mixed in before ScenarioSurEcranX, whose main window is self.fenetre:
+    the message windows that show over it."""
+
+    def dialogue(self, delai, echec):
+        """The message window that shows over the console (a window of the
+        console with no title of the main window's); its id and name."""
+        def trouve():
+            for f in self.x.fenetres("--class", "norvane"):
+                nom = self.x.xdotool("getwindowname", f)
+                if f != self.fenetre and nom and not nom.startswith("TESSARO"):
+                    return f, nom
+            return None
+
+        return attendre(trouve, delai, lambda: f"aucun message ne s'est affiché (capture : {self.capture(echec)[1]})")
+
+    def sans_dialogue(self, dialogue, delai, echec):
+        attendre(lambda: dialogue not in self.x.fenetres("--class", "norvane"), delai,
+                 lambda: f"le message ne s'est pas fermé (capture : {self.capture(echec)[1]})")
