@@ -1112,3 +1112,26 @@ class MessagesSurLaConsole:
     def sans_dialogue(self, dialogue, delai, echec):
         attendre(lambda: dialogue not in self.x.fenetres("--class", "norvane"), delai,
                  lambda: f"le message ne s'est pas fermé (capture : {self.capture(echec)[1]})")
+
+
+class EtatDeLaDemonstration:
+    """Mixed in before ScenarioSurEcranX: the demonstration server's kept
+    state file under the settings root, read while the scenario runs."""
+
+    def chemin_etat(self):
+        return os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
+
+    def journal_du_serveur(self):
+        """The file's text (its journal with it); "" while it is not there."""
+        try:
+            with open(self.chemin_etat(), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def etat(self, cle):
+        """The text of the element at the path `cle` of the file; None while it cannot be read."""
+        try:
+            return ET.parse(self.chemin_etat()).getroot().findtext(cle)
+        except (OSError, ET.ParseError):
+            return None
