@@ -1135,3 +1135,19 @@ class EtatDeLaDemonstration:
             return ET.parse(self.chemin_etat()).getroot().findtext(cle)
         except (OSError, ET.ParseError):
             return None
+
+
+class GeometrieSansCadre:
+    """Mixed in before ScenarioSurEcranX, for the scenarios under a window
+    manager: a window's area as the X server has it."""
+
+    def geometrie(self, fenetre):
+        """The window's area on the screen (x, y, width, height), as the X
+        server has it (xwininfo; under a window manager "xdotool
+        getwindowgeometry" counts its frame twice)."""
+        sortie = subprocess.run(["xwininfo", "-id", fenetre], env=self.x.env(os.environ), capture_output=True,
+                                text=True, timeout=10).stdout
+        valeurs = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+                                  sortie, re.M))
+        return tuple(int(valeurs[cle]) for cle in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                   "Height"))
