@@ -1151,3 +1151,28 @@ class GeometrieSansCadre:
                                   sortie, re.M))
         return tuple(int(valeurs[cle]) for cle in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
                                                    "Height"))
+
+
+class ListeDesUtilisateursVue:
+    """Mixed in before ScenarioSurEcranX: the users list of the main window
+    read by its rows and its titles."""
+
+    def liste_ouverte(self, gx, gy, nombre, nom):
+        """"Utilisateurs du réseau" clicked, until its list shows one row per
+        user (`nombre`); then the list as liste_vue reads it."""
+        self.cliquer(gx + self.ONGLET_UTILISATEURS[0], gy + self.ONGLET_UTILISATEURS[1])
+        self.capture_stable(nom + "-ouverte", lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
+                            f"la liste ne montre pas les {nombre} utilisateurs de la base")
+        return self.liste_vue(gx, gy, nombre, nom)
+
+    def liste_vue(self, gx, gy, nombre, nom):
+        """The list as it stands once it shows one row per user, the pointer
+        away from it (no title drawn hot under it): the screenshot `nom`, the
+        middles of its rows, the y of its titles and the rows' step."""
+        self.x.xdotool("mousemove", "1", "1")
+        image, _ = self.capture_stable(nom, lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
+                                       f"la liste ne montre pas les {nombre} utilisateurs de la base")
+        rangs = self.lignes(image, gx, gy)
+        pas = rangs[1] - rangs[0]
+        # The creation row above the first user, the titles above it.
+        return image, rangs, gy + rangs[0] - 2 * pas, pas
