@@ -26,8 +26,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas, attendre, clair, pixel,  # noqa: E402
-                     port_libre)
+from ecran_x import (MENU_FICHIER, EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas, attendre,  # noqa: E402
+                     clair, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_service_relance.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -35,7 +35,6 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 from test_console_clics_bandeau import BOUTON_BANNIERE, arreter_affiche, largeur_du_libelle  # noqa: E402
 
-MENU_FICHIER = (173, 9)
 # The tab's content, from the main window's top left corner.
 CONTENU = (362, 106, 1105, 745)
 
