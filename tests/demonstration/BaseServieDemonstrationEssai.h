@@ -100,6 +100,18 @@ class BaseServieDemonstrationTest : public nvtest::TAdministrationEssai {
     Ecrans->Saisies = {{ALogin, u"demonstration"}};
     ASSERT_TRUE(AEntite->Deverrouiller());
   }
+  // The program started (with AArguments) and a console's entity logged in to it as ALogin; the
+  // entity goes before the program. Called under ASSERT_NO_FATAL_FAILURE.
+  struct TDemoConnectee {
+    std::unique_ptr<TServeurEssaiAdministration> Serveur;
+    TEntitePossedee<TServiceWebDemo> Entite;
+  };
+  void DemarrerConnecte(TDemoConnectee& ADemo, const String& ALogin, std::vector<std::string> AArguments = {}) {
+    ADemo.Serveur = Demarrer(std::move(AArguments));
+    ASSERT_TRUE(ADemo.Serveur->Pret()) << ADemo.Serveur->LigneAnnonce();
+    ADemo.Entite = Entite(ADemo.Serveur->Tube());
+    Connecter(ADemo.Entite, ALogin);
+  }
   // The name of the publication the copy knows by that identifier ("" when none).
   static String NomPublicationDe(TCopieBase& ACopie, const String& AGuid) {
     TypeServeurSecondaire p{};

@@ -75,10 +75,9 @@ using nvtest::TEntitePossedee;
 
 TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarrage) {
   {
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     // The school, as made at first start.
     const uint32_t lucas = copie.Utilisateur(u"lucas.petit");
@@ -162,10 +161,9 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarra
 // the letter goes to, deciphered by the copy's own cipher; a new code is drawn
 // for that user only, and the article stays as it was after other changes.
 TEST_F(BaseServieDemonstrationTest, LUtilisateurAuCodePINEstLuParLaConsoleAvecSonAdresse) {
-  auto serveur = Demarrer();
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+  auto& [serveur, entite] = demo;
   TCopieBase copie(entite.get());
   const uint32_t pin = copie.Utilisateur(kLoginCodePINDemonstration);
   ASSERT_NE(pin, 0u);
@@ -236,10 +234,9 @@ TEST_F(BaseServieDemonstrationTest, UnEnseignantNePeutRienChangerEtLeSuperviseur
 }
 
 TEST_F(BaseServieDemonstrationTest, DixMilleUtilisateursGeneresSontServis) {
-  auto serveur = Demarrer({"--utilisateurs", "10000"});
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo", {"--utilisateurs", "10000"}));
+  auto& [serveur, entite] = demo;
   TCopieBase copie(entite.get());
   EXPECT_NE(copie.Utilisateur(u"utilisateur.10000"), 0u);
   EXPECT_GE(copie.Base()->Utilisateurs()->GetNombre(), 10000);
@@ -408,10 +405,9 @@ class BaseTenueDemonstrationTest : public BaseServieDemonstrationTest {
   void GardeApresRedemarrage(const std::function<void(TCopieBase&)>& AAgir,
                              const std::function<bool(TCopieBase&)>& AVoir) {
     {
-      auto serveur = Demarrer();
-      ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-      TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-      Connecter(entite, u"demo");
+      TDemoConnectee demo;
+      ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+      auto& [serveur, entite] = demo;
       TCopieBase copie(entite.get());
       AAgir(copie);
       if (HasFatalFailure()) return;
@@ -419,10 +415,9 @@ class BaseTenueDemonstrationTest : public BaseServieDemonstrationTest {
       TCopieBase relue(entite.get());
       EXPECT_TRUE(AVoir(relue)) << "une nouvelle lecture";
     }
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     EXPECT_TRUE(AVoir(copie)) << "après un nouveau démarrage";
   }

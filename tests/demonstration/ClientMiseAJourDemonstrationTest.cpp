@@ -48,10 +48,9 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
   const TypeVersion offerte = TypeVersion::Create(std::move(numeros));
   const std::vector<std::string> avecVersion = {"--version-disponible", ToUtf8(offerte.EnChaine())};
   {
-    auto serveur = Demarrer(avecVersion);
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo", avecVersion));
+    auto& [serveur, entite] = demo;
     auto maj = entite->GetService<IServiceASConfigMaj>();
     TypeParamClientSvcMaj param;
     bool connecte = false;
@@ -88,10 +87,9 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
     EXPECT_EQ(Message([&] { maj->SetParam(horsLimites); }), u"Heure de mise à jour incorrecte : 1440");
   }
   // Started again on its folder: what it was given, and what it did.
-  auto serveur = Demarrer(avecVersion);
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo", avecVersion));
+  auto& [serveur, entite] = demo;
   auto maj = entite->GetService<IServiceASConfigMaj>();
   TypeParamClientSvcMaj param;
   bool connecte = false;
@@ -111,10 +109,9 @@ TEST_F(ClientMiseAJourDemonstrationTest, UneVersionEstProposeeTelechargeeEtLeJou
 
 TEST_F(ClientMiseAJourDemonstrationTest, SansVersionProposeeLaRechercheRendLaVersionDuServeur) {
   // By default its update service offers none.
-  auto serveur = Demarrer();
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+  auto& [serveur, entite] = demo;
   auto maj = entite->GetService<IServiceASConfigMaj>();
   TypeVersion trouvee;
   maj->ChercherDerniereVersionEx(true, trouvee);
@@ -141,20 +138,18 @@ TEST_F(ClientMiseAJourDemonstrationTest, SansVersionProposeeLaRechercheRendLaVer
 // once (its next change is refused with the reason), and the journal keeps it.
 TEST_F(ClientMiseAJourDemonstrationTest, LeCadenasDeconnecteLaConsoleDuServeur) {
   {
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+    auto& [serveur, entite] = demo;
     auto administration = entite->GetService<IServiceAdministrationApplicatifServeur>();
     administration->SetConfigRapportErreur(false);
     entite->GetService<IServiceASAuthentificationAsync>()->SeDeloguer();
     EXPECT_EQ(Message([&] { administration->SetConfigRapportErreur(true); }),
               LoadResString(SConsoleNonIdentifieeDemonstration));
   }
-  auto serveur = Demarrer();
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+  auto& [serveur, entite] = demo;
   const String journal = entite->GetService<IServiceFournisseurJournalEvenements>()->GetJournal({u"HIST"}, 0);
   EXPECT_NE(journal.find(u"Déconnexion : demo"), String::npos) << ToUtf8(journal);
 }

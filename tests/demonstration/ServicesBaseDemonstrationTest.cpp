@@ -73,10 +73,9 @@ TEST_F(ServicesBaseDemonstrationTest, LesReglesDesMotsDePasseSontGardeesEtAppliq
                                    OGMDP_AvecAuMoinsUnCaractereSpecial})) +
                               "/200/2";
   {
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     // The product's defaults at first.
     EXPECT_EQ(ReglesDe(copie), "10/11/330/0");
@@ -106,20 +105,18 @@ TEST_F(ServicesBaseDemonstrationTest, LesReglesDesMotsDePasseSontGardeesEtAppliq
   }
   {
     // A teacher changes nothing.
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"lucas.petit");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"lucas.petit"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     EXPECT_EQ(ReglesDe(copie), reglees);
     EXPECT_EQ(Message([&] { copie.Service<IServiceParametresSaisieMotsDePasse>()->ModifierTailleMinMotDePasse(8); }),
               u"Vos droits sont insuffisants pour effectuer cette modification.");
   }
   // Started again: the rules as set.
-  auto serveur = Demarrer();
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+  auto& [serveur, entite] = demo;
   TCopieBase copie(entite.get());
   EXPECT_EQ(ReglesDe(copie), reglees);
   copie.Service<IServiceParametresSaisieMotsDePasse>()->ReInitialiserParDefaut();
@@ -129,10 +126,9 @@ TEST_F(ServicesBaseDemonstrationTest, LesReglesDesMotsDePasseSontGardeesEtAppliq
 TEST_F(ServicesBaseDemonstrationTest, UnModeleDAffectationsEstAppliqueAuServeurDeDonnees) {
   std::string apresRentree;
   {
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     const uint32_t lycee = copie.Base()->ServeursDonnees()->ChercherParNomSysteme(u"SRV-LYCEE");
     const uint32_t rentree = ModeleNomme(copie, u"Modèle de rentrée");
@@ -169,10 +165,9 @@ TEST_F(ServicesBaseDemonstrationTest, UnModeleDAffectationsEstAppliqueAuServeurD
   }
   {
     // A teacher applies no model.
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"lucas.petit");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"lucas.petit"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     const uint32_t lycee = copie.Base()->ServeursDonnees()->ChercherParNomSysteme(u"SRV-LYCEE");
     EXPECT_EQ(Message([&] {
@@ -181,10 +176,9 @@ TEST_F(ServicesBaseDemonstrationTest, UnModeleDAffectationsEstAppliqueAuServeurD
               u"Vos droits sont insuffisants pour effectuer cette modification.");
   }
   // Started again: the assignments and both models as they were.
-  auto serveur = Demarrer();
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+  auto& [serveur, entite] = demo;
   TCopieBase copie(entite.get());
   const uint32_t lycee = copie.Base()->ServeursDonnees()->ChercherParNomSysteme(u"SRV-LYCEE");
   EXPECT_EQ(AffectationsDe(copie, lycee), apresRentree);
@@ -224,10 +218,9 @@ TEST_F(ServicesBaseDemonstrationTest, LesParametresDEcouteDUnePublicationSontGar
     for (const Attendu& a : attendus) EXPECT_TRUE(a.vu(p)) << AQuand << " : " << a.champ;
   };
   {
-    auto serveur = Demarrer();
-    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-    Connecter(entite, u"demo");
+    TDemoConnectee demo;
+    ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+    auto& [serveur, entite] = demo;
     TCopieBase copie(entite.get());
     const uint32_t n = PublicationNommee(copie, nom).Ident;
     ASSERT_NE(n, 0u);
@@ -249,10 +242,9 @@ TEST_F(ServicesBaseDemonstrationTest, LesParametresDEcouteDUnePublicationSontGar
     TCopieBase relue(entite.get());
     verifier(relue, "relus");
   }
-  auto serveur = Demarrer();
-  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
-  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
-  Connecter(entite, u"demo");
+  TDemoConnectee demo;
+  ASSERT_NO_FATAL_FAILURE(DemarrerConnecte(demo, u"demo"));
+  auto& [serveur, entite] = demo;
   TCopieBase copie(entite.get());
   verifier(copie, "après redémarrage");
 }

@@ -1106,3 +1106,98 @@ class ScenarioPasAPas(ScenarioSurEcranX):
         # would wait for it. It starts one pixel aside.
         self.x.xdotool("mousemove", str(x + 1), str(y + 1))
         super().cliquer(x, y, fois)
+
+
+class PointeurDecaleAuClic:
+    """Mixed in before ScenarioSurEcranX: each click first moves the pointer
+    one pixel aside. A pointer already at that point never moves, and
+    "mousemove --sync" would wait for it."""
+
+    def cliquer(self, x, y, fois=1):
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)
+
+
+class MessagesSurLaConsole:
+    """Mixed in before ScenarioSurEcranX, whose main window is self.fenetre:
+    the message windows that show over it."""
+
+    def dialogue(self, delai, echec):
+        """The message window that shows over the console (a window of the
+        console with no title of the main window's); its id and name."""
+        def trouve():
+            for f in self.x.fenetres("--class", "norvane"):
+                nom = self.x.xdotool("getwindowname", f)
+                if f != self.fenetre and nom and not nom.startswith("TESSARO"):
+                    return f, nom
+            return None
+
+        return attendre(trouve, delai, lambda: f"aucun message ne s'est affiché (capture : {self.capture(echec)[1]})")
+
+    def sans_dialogue(self, dialogue, delai, echec):
+        attendre(lambda: dialogue not in self.x.fenetres("--class", "norvane"), delai,
+                 lambda: f"le message ne s'est pas fermé (capture : {self.capture(echec)[1]})")
+
+
+class EtatDeLaDemonstration:
+    """Mixed in before ScenarioSurEcranX: the demonstration server's kept
+    state file under the settings root, read while the scenario runs."""
+
+    def chemin_etat(self):
+        return os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
+
+    def journal_du_serveur(self):
+        """The file's text (its journal with it); "" while it is not there."""
+        try:
+            with open(self.chemin_etat(), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def etat(self, cle):
+        """The text of the element at the path `cle` of the file; None while it cannot be read."""
+        try:
+            return ET.parse(self.chemin_etat()).getroot().findtext(cle)
+        except (OSError, ET.ParseError):
+            return None
+
+
+class GeometrieSansCadre:
+    """Mixed in before ScenarioSurEcranX, for the scenarios under a window
+    manager: a window's area as the X server has it."""
+
+    def geometrie(self, fenetre):
+        """The window's area on the screen (x, y, width, height), as the X
+        server has it (xwininfo; under a window manager "xdotool
+        getwindowgeometry" counts its frame twice)."""
+        sortie = subprocess.run(["xwininfo", "-id", fenetre], env=self.x.env(os.environ), capture_output=True,
+                                text=True, timeout=10).stdout
+        valeurs = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+                                  sortie, re.M))
+        return tuple(int(valeurs[cle]) for cle in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                   "Height"))
+
+
+class ListeDesUtilisateursVue:
+    """Mixed in before ScenarioSurEcranX: the users list of the main window
+    read by its rows and its titles."""
+
+    def liste_ouverte(self, gx, gy, nombre, nom):
+        """"Utilisateurs du réseau" clicked, until its list shows one row per
+        user (`nombre`); then the list as liste_vue reads it."""
+        self.cliquer(gx + self.ONGLET_UTILISATEURS[0], gy + self.ONGLET_UTILISATEURS[1])
+        self.capture_stable(nom + "-ouverte", lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
+                            f"la liste ne montre pas les {nombre} utilisateurs de la base")
+        return self.liste_vue(gx, gy, nombre, nom)
+
+    def liste_vue(self, gx, gy, nombre, nom):
+        """The list as it stands once it shows one row per user, the pointer
+        away from it (no title drawn hot under it): the screenshot `nom`, the
+        middles of its rows, the y of its titles and the rows' step."""
+        self.x.xdotool("mousemove", "1", "1")
+        image, _ = self.capture_stable(nom, lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
+                                       f"la liste ne montre pas les {nombre} utilisateurs de la base")
+        rangs = self.lignes(image, gx, gy)
+        pas = rangs[1] - rangs[0]
+        # The creation row above the first user, the titles above it.
+        return image, rangs, gy + rangs[0] - 2 * pas, pas

@@ -42,7 +42,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, dossiers_de_la_racine, pixel  # noqa: E402
+from ecran_x import (MessagesSurLaConsole, PointeurDecaleAuClic, ScenarioSurEcranX, attendre,  # noqa: E402
+                     dossiers_de_la_racine, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_base_tenue_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -84,14 +85,8 @@ SAML = "lpetit@idp.lycee-demo.example"
 SI_WSFED, SI_CAS, SI_SAML = "0", "1", "4"
 
 
-class BaseTenueDesUtilisateurs(ScenarioSurEcranX):
+class BaseTenueDesUtilisateurs(MessagesSurLaConsole, PointeurDecaleAuClic, ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
 
     def base(self):
         """The root of the server's kept user base file; None while it is not readable."""
@@ -175,21 +170,6 @@ class BaseTenueDesUtilisateurs(ScenarioSurEcranX):
         return racine is not None and any(
             r.get("genre") == "0" and r.get("element") == numero and r.get("rubrique") == rubrique
             for r in racine.iterfind("RELATIONSFAMILLES/RELATIONFAMILLE"))
-
-    def dialogue(self, delai, echec):
-        """The message window that shows over the console; its id and name."""
-        def trouve():
-            for f in self.x.fenetres("--class", "norvane"):
-                nom = self.x.xdotool("getwindowname", f)
-                if f != self.fenetre and nom and not nom.startswith("TESSARO"):
-                    return f, nom
-            return None
-
-        return attendre(trouve, delai, lambda: f"aucun message ne s'est affiché (capture : {self.capture(echec)[1]})")
-
-    def sans_dialogue(self, dialogue, delai, echec):
-        attendre(lambda: dialogue not in self.x.fenetres("--class", "norvane"), delai,
-                 lambda: f"le message ne s'est pas fermé (capture : {self.capture(echec)[1]})")
 
     def menu_modifier(self, gx, gy, ligne, rang, nom):
         """The context menu of the row at `ligne`, its "Modifier" submenu

@@ -36,8 +36,8 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (CADENAS, LOGIN_SERVEUR, TUILE_DEMONSTRATION, TUILE_PLANNINGS,  # noqa: E402
-                     MenusSurEcranX, ScenarioPasAPas, attendre, cadenas_de, clair, image_du_verrou, noir, pixel,
-                     port_libre)
+                     EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas, attendre, cadenas_de, clair,
+                     image_du_verrou, noir, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_cadenas_suit.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -64,7 +64,7 @@ def lignes_de_texte(image, rectangle):
     return lignes
 
 
-class LeCadenasSuitLeVerrou(MenusSurEcranX, ScenarioPasAPas):
+class LeCadenasSuitLeVerrou(EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     # ---- What the screen shows.
@@ -87,17 +87,9 @@ class LeCadenasSuitLeVerrou(MenusSurEcranX, ScenarioPasAPas):
         gx, gy, largeur, _ = self.g
         return largeur_du_libelle(image, gx + largeur, gy)
 
-    def etat(self, cle):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        try:
-            return ET.parse(chemin).getroot().findtext(cle)
-        except (OSError, ET.ParseError):
-            return None
-
     def operations(self):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
         try:
-            return [o.text for o in ET.parse(chemin).getroot().iterfind("JOURNAL/OPERATION")]
+            return [o.text for o in ET.parse(self.chemin_etat()).getroot().iterfind("JOURNAL/OPERATION")]
         except (OSError, ET.ParseError):
             return []
 

@@ -27,16 +27,15 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import MenusSurEcranX, ScenarioSurEcranX, attendre  # noqa: E402
+from ecran_x import ListeDesUtilisateursVue, MenusSurEcranX, ScenarioSurEcranX, attendre  # noqa: E402
 
 if len(sys.argv) < 4:
     sys.exit("usage: test_console_colonnes_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER [CASE...]")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 CAS = sys.argv[4:]
 
-# Places in the main window (from its top left corner) at 96 PPI: the tab
-# "Utilisateurs du réseau", the title of the surname column.
-ONGLET_UTILISATEURS = (260, 257)
+# Places in the main window (from its top left corner) at 96 PPI: the title
+# of the surname column.
 COLONNE_NOM = 535
 # The list's titles, from the left of the list to its vertical bar; from the
 # civility column on (no sort mark there, whichever column sorts).
@@ -51,7 +50,7 @@ BOUTON_FAMILLES_X = 887
 IDENTIQUE = 0.995
 
 
-class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
+class ColonnesDeLaListeDesUtilisateurs(ListeDesUtilisateursVue, MenusSurEcranX, ScenarioSurEcranX):
     SORTIES = SORTIES
 
     def setUp(self):
@@ -81,23 +80,6 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
 
         return attendre(cadree, delai, lambda: "openbox n'a pas encadré la fenêtre principale "
                                                f"(capture : {self.capture('0-echec-pas-de-cadre')[1]})")
-
-    def liste(self, gx, gy, nombre, nom):
-        """"Utilisateurs du réseau" clicked, until its list shows one row per user, the pointer then put
-        aside; the screenshot and the y of the list's titles."""
-        self.cliquer(gx + ONGLET_UTILISATEURS[0], gy + ONGLET_UTILISATEURS[1])
-        self.capture_stable(nom + "-ouverte", lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
-                            f"la liste ne montre pas les {nombre} utilisateurs de la base")
-        return self.liste_telle_quelle(gx, gy, nombre, nom)
-
-    def liste_telle_quelle(self, gx, gy, nombre, nom):
-        self.x.xdotool("mousemove", "1", "1")
-        image, _ = self.capture_stable(nom, lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
-                                       f"la liste ne montre pas les {nombre} utilisateurs de la base")
-        rangs = self.lignes(image, gx, gy)
-        pas = rangs[1] - rangs[0]
-        # The creation row above the first user, the titles above it.
-        return image, gy + rangs[0] - 2 * pas, pas
 
     @staticmethod
     def titres(image, gx, titres, pas, x0=TITRES_X0):
@@ -131,7 +113,7 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
     def test_les_colonnes_reviennent_telles_quelles_sur_trois_demarrages(self):
         serveur, console, _, (gx, gy, _, _) = self.console_sur_le_controleur(SERVEUR, CONSOLE)
         nombre = len(self.logins_de_la_base())
-        image, titres, pas = self.liste(gx, gy, nombre, "7-premier-demarrage")
+        image, _, titres, pas = self.liste_ouverte(gx, gy, nombre, "7-premier-demarrage")
         premier = self.bande(image, gx, titres, pas)
         apres_prenom = self.bande(image, gx, titres, pas, TITRES_APRES_PRENOM)
 
@@ -141,7 +123,7 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
 
         # Second run: the same columns, the same titles.
         gx, gy = self.relancer("9")
-        image, titres, pas = self.liste(gx, gy, nombre, "9-deuxieme-demarrage")
+        image, _, titres, pas = self.liste_ouverte(gx, gy, nombre, "9-deuxieme-demarrage")
         self.assertGreaterEqual(self.part_identique(self.bande(image, gx, titres, pas), premier), IDENTIQUE,
                                 "les colonnes ont changé au deuxième démarrage (captures 7 et 9)")
         # What the first quit wrote: each column's place, visibility and width.
@@ -159,7 +141,7 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
                                                                           TITRES_X1 - TITRES_X0, nombre * pas)),
                                              lignes) < 0.99, 10,
                  lambda: f"le clic sur « Nom » n'a pas trié la liste (capture : {self.capture('10-echec')[1]})")
-        image, titres, pas = self.liste_telle_quelle(gx, gy, nombre, "10-triee-par-nom")
+        image, _, titres, pas = self.liste_vue(gx, gy, nombre, "10-triee-par-nom")
         self.assertGreaterEqual(self.part_identique(self.bande(image, gx, titres, pas, TITRES_APRES_PRENOM),
                                                     apres_prenom), IDENTIQUE,
                                 "le tri par nom a changé les colonnes (captures 7 et 10)")
@@ -168,7 +150,7 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
 
         # Third run: the same columns again, sorted by surname.
         gx, gy = self.relancer("12")
-        image, titres, pas = self.liste(gx, gy, nombre, "12-troisieme-demarrage")
+        image, _, titres, pas = self.liste_ouverte(gx, gy, nombre, "12-troisieme-demarrage")
         self.assertGreaterEqual(self.part_identique(self.bande(image, gx, titres, pas, TITRES_APRES_PRENOM),
                                                     apres_prenom), IDENTIQUE,
                                 "les colonnes ont changé au troisième démarrage (captures 7 et 12)")
@@ -182,7 +164,7 @@ class ColonnesDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
     def test_le_menu_des_familles_s_ouvre_sous_son_bouton(self):
         serveur, self.console, _, (gx, gy, _, _) = self.console_sur_le_controleur(SERVEUR, CONSOLE)
         nombre = len(self.logins_de_la_base())
-        image, titres, pas = self.liste(gx, gy, nombre, "7-liste")
+        image, _, titres, pas = self.liste_ouverte(gx, gy, nombre, "7-liste")
         # The list scrolled to its last column by its scroll bar's thumb, dragged to the right.
         self.x.xdotool("mousemove", "--sync", str(gx + POUCE_X), str(gy + BARRE_Y), "mousedown", "1")
         self.x.xdotool("mousemove", "--sync", str(gx + POUCE_X + 200), str(gy + BARRE_Y))

@@ -22,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (LOGIN, LOGIN_SERVEUR, ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, TUILE_DEMONSTRATION,  # noqa: E402
-                     TUILE_PLANNINGS, ScenarioSurEcranX, lire_ligne, pixel)
+                     TUILE_PLANNINGS, PointeurDecaleAuClic, ScenarioSurEcranX, lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_demonstration_complete.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -38,14 +38,8 @@ CONTENU = (370, 110, 1090, 700)
 COLONNE_NOM_PLANNINGS = (370, 172, 640, 640)
 
 
-class DemonstrationComplete(ScenarioSurEcranX):
+class DemonstrationComplete(PointeurDecaleAuClic, ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
 
     def lignes_de_texte(self, image, zone=CONTENU):
         """The runs of rows of the tab's content (or of that zone of it) that

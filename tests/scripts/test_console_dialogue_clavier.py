@@ -25,7 +25,6 @@ OUTPUT_FOLDER (under the build folder).
     test_console_dialogue_clavier.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
 import os
-import re
 import subprocess
 import sys
 import time
@@ -34,7 +33,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import (COMPTE_CONTROLEUR, COMPTE_DEMONSTRATION, LOGIN_SERVEUR, MOT_DE_PASSE_CONTROLEUR,  # noqa: E402
                      MENU_FICHIER, MOT_DE_PASSE_DEMONSTRATION, ONGLET_UTILISATEURS_DU_RESEAU, MenusSurEcranX,
-                     ScenarioPasAPas, attendre, clair, pixel, port_libre)
+                     EtatDeLaDemonstration, GeometrieSansCadre, ScenarioPasAPas, attendre, clair, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_dialogue_clavier.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -48,7 +47,7 @@ TITRE = "Administration Service web TESSARO"
 INTERVALLE_DOUBLE_CLIC = 0.8
 
 
-class DialogueAuClavier(MenusSurEcranX, ScenarioPasAPas):
+class DialogueAuClavier(GeometrieSansCadre, EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     def setUp(self):
@@ -64,24 +63,6 @@ class DialogueAuClavier(MenusSurEcranX, ScenarioPasAPas):
     def xprop(self, *arguments):
         return subprocess.run(["xprop", *arguments], env=self.x.env(os.environ), capture_output=True, text=True,
                               timeout=10).stdout
-
-    def geometrie(self, fenetre):
-        """The window's area on the screen (x, y, width, height), as the X
-        server has it (under a window manager "xdotool getwindowgeometry"
-        counts its frame twice)."""
-        sortie = subprocess.run(["xwininfo", "-id", fenetre], env=self.x.env(os.environ), capture_output=True,
-                                text=True, timeout=10).stdout
-        valeurs = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
-                                  sortie, re.M))
-        return tuple(int(valeurs[cle]) for cle in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                   "Height"))
-
-    def journal_du_serveur(self):
-        chemin = self.fichier_de_la_racine("etat-demonstration.xml")
-        if not chemin:
-            return ""
-        with open(chemin, encoding="utf-8", errors="replace") as f:
-            return f.read()
 
     def connexion_au_clavier(self, tour):
         """The dialog "Connexion" once shown and painted, the keyboard at it:

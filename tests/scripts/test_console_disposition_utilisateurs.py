@@ -23,16 +23,15 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import MenusSurEcranX, ScenarioSurEcranX, attendre  # noqa: E402
+from ecran_x import ListeDesUtilisateursVue, MenusSurEcranX, ScenarioSurEcranX, attendre  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_disposition_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# Places in the main window (from its top left corner) at 96 PPI: the tab
-# "Utilisateurs du réseau", the titles of the surname and of the password
-# columns (the password's settings button at the right of its title).
-ONGLET_UTILISATEURS = (260, 257)
+# Places in the main window (from its top left corner) at 96 PPI: the titles
+# of the surname and of the password columns (the password's settings button
+# at the right of its title).
 COLONNE_NOM = 535
 BOUTON_MOT_DE_PASSE = 824
 # The list's titles, from the left of the list to its vertical bar.
@@ -41,7 +40,7 @@ REGLES = "Règles de sécurité des mots de passe"
 ALIKE = 0.99
 
 
-class DispositionDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
+class DispositionDeLaListeDesUtilisateurs(ListeDesUtilisateursVue, MenusSurEcranX, ScenarioSurEcranX):
     SORTIES = SORTIES
 
     def tri_du_fichier(self):
@@ -59,20 +58,7 @@ class DispositionDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
         """"Utilisateurs du réseau" clicked, until its list shows one row per user, the pointer then put
         aside; the screenshot, the middle of the list's titles and the rectangle from the titles to the
         last row."""
-        self.cliquer(gx + ONGLET_UTILISATEURS[0], gy + ONGLET_UTILISATEURS[1])
-        self.capture_stable(nom + "-ouverte", lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
-                            f"la liste ne montre pas les {nombre} utilisateurs de la base")
-        return self.liste_telle_quelle(gx, gy, nombre, nom)
-
-    def liste_telle_quelle(self, gx, gy, nombre, nom):
-        # The pointer away from the list: no title drawn hot under it.
-        self.x.xdotool("mousemove", "1", "1")
-        image, _ = self.capture_stable(nom, lambda i: len(self.lignes(i, gx, gy)) == nombre, 20,
-                                       f"la liste ne montre pas les {nombre} utilisateurs de la base")
-        rangs = self.lignes(image, gx, gy)
-        pas = rangs[1] - rangs[0]
-        # The creation row above the first user, the titles above it.
-        titres = gy + rangs[0] - 2 * pas
+        image, rangs, titres, pas = self.liste_ouverte(gx, gy, nombre, nom)
         haut, bas = titres - pas // 2, gy + rangs[-1] + pas // 2
         return image, titres, (gx + TITRES_X0, haut, TITRES_X1 - TITRES_X0, bas - haut)
 
@@ -87,7 +73,7 @@ class DispositionDeLaListeDesUtilisateurs(MenusSurEcranX, ScenarioSurEcranX):
         attendre(lambda: self.part_identique(self.zone(self.x.capture(), liste), par_login) < ALIKE, 10,
                  lambda: f"le clic sur le titre « Nom » n'a pas trié la liste (capture : {self.capture('8-echec')[1]}, "
                          f"{self.part_identique(self.zone(self.x.capture(), liste), par_login)})")
-        image, _, _ = self.liste_telle_quelle(gx, gy, len(logins), "8-utilisateurs-par-nom")
+        image, _, _, _ = self.liste_vue(gx, gy, len(logins), "8-utilisateurs-par-nom")
         par_nom = self.zone(image, liste)
 
         # The password rules, from the settings button of the password column's title.

@@ -48,7 +48,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import BureauEnEchec, ScenarioSurEcranX, attendre, pixel  # noqa: E402
+from ecran_x import BureauEnEchec, EtatDeLaDemonstration, ScenarioSurEcranX, attendre, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_impression.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -71,7 +71,7 @@ BOUTON_FERMER_DEPUIS_LE_COIN = (-46, -20)
 FOND_DIALOGUE = (240, 240, 240)
 
 
-class ListeDesUtilisateursEtLettreDuCodePIN(BureauEnEchec, ScenarioSurEcranX):
+class ListeDesUtilisateursEtLettreDuCodePIN(EtatDeLaDemonstration, BureauEnEchec, ScenarioSurEcranX):
     SORTIES = SORTIES
 
     def test_la_liste_sur_plusieurs_pages_puis_la_lettre_du_code_pin_en_pdf(self):
@@ -246,13 +246,6 @@ class ListeDesUtilisateursEtLettreDuCodePIN(BureauEnEchec, ScenarioSurEcranX):
                         "Cordialement,", "Votre administrateur."]:
             self.assertIn(attendu, texte, f"la lettre ne dit pas « {attendu} »")
         self.assertRegex(texte, r"Votre nouveau code PIN est \d{6}\.")
-
-    def journal_du_serveur(self):
-        chemin = self.fichier_de_la_racine("etat-demonstration.xml")
-        if not chemin:
-            return ""
-        with open(chemin, encoding="utf-8", errors="replace") as f:
-            return f.read()
 
 
 def bleu(couleur):

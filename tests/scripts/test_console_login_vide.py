@@ -23,8 +23,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (COMPTE_DEMONSTRATION, LOGIN_SERVEUR, MOT_DE_PASSE_DEMONSTRATION, ScenarioPasAPas,  # noqa: E402
-                     attendre, noir, pixel)
+from ecran_x import (COMPTE_DEMONSTRATION, LOGIN_SERVEUR, MOT_DE_PASSE_DEMONSTRATION,  # noqa: E402
+                     EtatDeLaDemonstration, ScenarioPasAPas, attendre, noir, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_login_vide.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -35,16 +35,8 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 COMPTE, MOT_DE_PASSE = (150, 25), (150, 56)
 
 
-class LoginSansCompte(ScenarioPasAPas):
+class LoginSansCompte(EtatDeLaDemonstration, ScenarioPasAPas):
     SORTIES = SORTIES
-
-    def journal(self):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        try:
-            with open(chemin, encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
 
     def ecrit(self, image, dialogue, champ):
         """Whether the box holds text (or the cursor): dark pixels in it."""
@@ -75,7 +67,7 @@ class LoginSansCompte(ScenarioPasAPas):
             self.fail(f"« {nom} » s'ouvre ({self.echec('boite')()})")
         attendre(lambda: self.x.xdotool("getwindowfocus") == boite, 10, self.echec("boite-sans-clavier"))
         self.capture_stable(self.nom("identifiant-obligatoire"), lambda i: True, 10, "la boîte ne se peint pas")
-        self.assertNotIn("Connexion : ", self.journal(), "un login sans compte est parti au serveur")
+        self.assertNotIn("Connexion : ", self.journal_du_serveur(), "un login sans compte est parti au serveur")
 
         # 3. The box closed: the login still there, the cursor in the account box.
         self.x.xdotool("key", "Return")
@@ -87,7 +79,8 @@ class LoginSansCompte(ScenarioPasAPas):
                             "le compte n'est pas allé dans sa case", identiques=None)
         self.x.xdotool("key", "Tab")
         self.x.xdotool("key", "Return")
-        attendre(lambda: "Connexion : " + COMPTE_DEMONSTRATION in self.journal(), 20, self.echec("pas-de-login"))
+        attendre(lambda: "Connexion : " + COMPTE_DEMONSTRATION in self.journal_du_serveur(), 20,
+                 self.echec("pas-de-login"))
         self.sans_fenetre(LOGIN_SERVEUR, 20, self.nom("echec-login-reste"))
         self.console_vivante("à la fin")
 

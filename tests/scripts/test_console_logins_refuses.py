@@ -25,8 +25,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, image_du_verrou,  # noqa: E402
-                     lire_ligne, pixel)
+from ecran_x import (CADENAS, LOGIN, LOGIN_SERVEUR, PointeurDecaleAuClic, ScenarioSurEcranX, attendre,  # noqa: E402
+                     image_du_verrou, lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_logins_refuses.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -42,14 +42,8 @@ BOUTON_SE_CONNECTER = (557, 121)
 SANS_RETOUR = 6
 
 
-class LoginsRefuses(ScenarioSurEcranX):
+class LoginsRefuses(PointeurDecaleAuClic, ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
 
     def console(self):
         journal = open(os.path.join(self.SORTIES, "console.log"), "ab")

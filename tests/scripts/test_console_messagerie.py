@@ -68,7 +68,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import Echec, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+from ecran_x import Echec, PointeurDecaleAuClic, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 5:
     sys.exit("usage: test_console_messagerie.py DEMONSTRATION_SERVER CONSOLE SOURCE_FOLDER OUTPUT_FOLDER")
@@ -111,15 +111,9 @@ def openssl(*arguments):
     subprocess.run(["openssl", *arguments], check=True, capture_output=True, timeout=60)
 
 
-class MessagerieAvecStartTls(ScenarioSurEcranX):
+class MessagerieAvecStartTls(PointeurDecaleAuClic, ScenarioSurEcranX):
     SORTIES = SORTIES
     # The messages, the context menu and the skinned dialogs are windows of their own.
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
 
     def certificats(self):
         """An authority and the server's certificate for 127.0.0.1 it signs

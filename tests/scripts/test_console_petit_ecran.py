@@ -37,8 +37,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (PAS_ONGLETS, PREMIER_ONGLET_Y, ONGLETS_X, ScenarioPasAPas, ServeurX, attendre,  # noqa: E402
-                     pixel)
+from ecran_x import (PAS_ONGLETS, PREMIER_ONGLET_Y, ONGLETS_X, GeometrieSansCadre, ScenarioPasAPas,  # noqa: E402
+                     ServeurX, attendre, pixel)
 
 if len(sys.argv) < 4:
     sys.exit("usage: test_console_petit_ecran.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER [CASE...]")
@@ -108,7 +108,7 @@ def entiers(texte):
     return [int(n) for n in re.findall(r"-?\d+", texte.partition("=")[2])]
 
 
-class PetitEcran(ScenarioPasAPas):
+class PetitEcran(GeometrieSansCadre, ScenarioPasAPas):
     def setUp(self):
         # A folder of screenshots for each case.
         self.SORTIES = os.path.join(SORTIES, self._testMethodName.removeprefix("test_"))
@@ -178,17 +178,6 @@ class PetitEcran(ScenarioPasAPas):
 
         return attendre(tenu, 10, lambda: f"la fenêtre principale, cadre compris ({marges}), reste en "
                                           f"{vu['cadre']} ({self.echec(texte)()})")
-
-    def geometrie(self, fenetre):
-        """The window's area on the screen (x, y, width, height), as the X
-        server has it (xwininfo; under a window manager "xdotool
-        getwindowgeometry" counts its frame twice)."""
-        sortie = subprocess.run(["xwininfo", "-id", fenetre], env=self.x.env(os.environ), capture_output=True,
-                                text=True, timeout=10).stdout
-        valeurs = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
-                                  sortie, re.M))
-        return tuple(int(valeurs[cle]) for cle in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                   "Height"))
 
     def console(self):
         """The demonstration server, the console logged in to it; the main

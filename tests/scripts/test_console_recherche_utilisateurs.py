@@ -15,7 +15,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX  # noqa: E402
+from ecran_x import PointeurDecaleAuClic, ScenarioSurEcranX  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_recherche_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -27,14 +27,8 @@ COLONNE_NOM = 535
 LOUPE = (1093, 169)
 
 
-class RechercheDansLesUtilisateurs(ScenarioSurEcranX):
+class RechercheDansLesUtilisateurs(PointeurDecaleAuClic, ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
 
     def test_la_loupe_apres_une_recherche_fermee(self):
         serveur, console, fenetre, (gx, gy, _, _) = self.console_sur_le_controleur(SERVEUR, CONSOLE)

@@ -19,28 +19,19 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN_SERVEUR, MenusSurEcranX, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+from ecran_x import (LOGIN_SERVEUR, MENU_FICHIER, EtatDeLaDemonstration, MenusSurEcranX,  # noqa: E402
+                     ScenarioSurEcranX, attendre, lire_ligne, pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_redemarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# The menu bar's "Fichier", from the main window's top left corner (96 PPI),
-# and the tab's content.
-MENU_FICHIER = (173, 9)
+# The tab's content, from the main window's top left corner (96 PPI).
 CONTENU = (362, 106, 1105, 745)
 
 
-class RedemarrageDuServeurDeDemonstration(MenusSurEcranX, ScenarioSurEcranX):
+class RedemarrageDuServeurDeDemonstration(EtatDeLaDemonstration, MenusSurEcranX, ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def journal_du_serveur(self):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        try:
-            with open(chemin, encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
 
     def noms_des_fenetres_sauf_principale(self):
         return [n for n in self.noms_des_fenetres() if n != "Administration Service web TESSARO"]

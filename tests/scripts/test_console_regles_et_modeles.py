@@ -31,7 +31,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import MenusSurEcranX, ScenarioSurEcranX, attendre, lire_ligne, pixel, port_libre  # noqa: E402
+from ecran_x import (MenusSurEcranX, PointeurDecaleAuClic, ScenarioSurEcranX, attendre, lire_ligne, pixel,  # noqa: E402
+                     port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_regles_et_modeles.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -65,13 +66,8 @@ CONFIRMATION = "Confirmation - .+"
 OPTIONS_INITIALES, OPTIONS_AVEC_SPECIAL = 11, 15
 
 
-class ReglesEtModelesALaMain(MenusSurEcranX, ScenarioSurEcranX):
+class ReglesEtModelesALaMain(PointeurDecaleAuClic, MenusSurEcranX, ScenarioSurEcranX):
     SORTIES = SORTIES
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync" would wait for it.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
 
     def base(self):
         """The server's kept base file: its password rules' attributes and each login's profiles on

@@ -46,13 +46,12 @@ import os
 import sys
 import time
 import unittest
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu_publication.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 import test_console_serveur_perdu as perdu  # noqa: E402
-from ecran_x import attendre, clair, encre, noir, pixel  # noqa: E402
+from ecran_x import EtatDeLaDemonstration, attendre, clair, encre, noir, pixel  # noqa: E402
 from test_console_clics_bandeau import (BOUTON_BANNIERE, arreter_affiche, largeur_du_libelle,  # noqa: E402
                                         publier_affiche)
 
@@ -124,17 +123,7 @@ def edition(point, saisie):
     return ouvrir
 
 
-class PublicationPerdue(perdu.ServeurPerduSousUnDialogue):
-
-    # ---- The server's kept state.
-
-    def etat(self, cle):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        try:
-            with open(chemin, encoding="utf-8") as f:
-                return ET.fromstring(f.read()).findtext(cle)
-        except (OSError, ET.ParseError):
-            return None
+class PublicationPerdue(EtatDeLaDemonstration, perdu.ServeurPerduSousUnDialogue):
 
     # ---- The way to the settings.
 

@@ -24,10 +24,10 @@ import os
 import subprocess
 import sys
 import unittest
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import MenusSurEcranX, ScenarioPasAPas, attendre, clair, pixel, port_libre  # noqa: E402
+from ecran_x import (MENU_FICHIER, EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas, attendre,  # noqa: E402
+                     clair, pixel, port_libre)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_service_relance.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -35,28 +35,12 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 from test_console_clics_bandeau import BOUTON_BANNIERE, arreter_affiche, largeur_du_libelle  # noqa: E402
 
-MENU_FICHIER = (173, 9)
 # The tab's content, from the main window's top left corner.
 CONTENU = (362, 106, 1105, 745)
 
 
-class LeServiceRelanceSArreteDepuisSaTuile(MenusSurEcranX, ScenarioPasAPas):
+class LeServiceRelanceSArreteDepuisSaTuile(EtatDeLaDemonstration, MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
-
-    def etat(self, cle):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        try:
-            return ET.parse(chemin).getroot().findtext(cle)
-        except (OSError, ET.ParseError):
-            return None
-
-    def journal(self):
-        chemin = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        try:
-            with open(chemin, encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except OSError:
-            return ""
 
     def legende_banniere(self, image):
         gx, gy, largeur, _ = self.g
@@ -117,7 +101,7 @@ class LeServiceRelanceSArreteDepuisSaTuile(MenusSurEcranX, ScenarioPasAPas):
         y, actif, gauche, droite = articles[0]
         self.assertTrue(actif, f"« Démarrer le service Windows du Service Web » est grisée (capture : {chemin})")
         self.cliquer((gauche + droite) // 2, y)
-        attendre(lambda: self.journal().count("Serveur démarré") == 2, 40, self.echec("pas-redemarre"))
+        attendre(lambda: self.journal_du_serveur().count("Serveur démarré") == 2, 40, self.echec("pas-redemarre"))
         # It publishes again by itself; the console asks its login again.
         attendre(lambda: self.etat("PUBLICATION/PUBLIE") == "1", 30, self.echec("pas-republiee"))
         self.identification("relance-identification", None)
@@ -125,13 +109,14 @@ class LeServiceRelanceSArreteDepuisSaTuile(MenusSurEcranX, ScenarioPasAPas):
                             "le serveur relancé n'est pas montré publié")
 
         # 3. Its "Fichier": the service's stop, enabled; clicked, the server stops.
-        arrets = self.journal().count("Serveur arrêté")
+        arrets = self.journal_du_serveur().count("Serveur arrêté")
         publie = self.zone(self.x.capture(), contenu)
         _, articles, chemin = self.fichier("fichier-service", 2)
         y, actif, gauche, droite = articles[0]
         self.assertTrue(actif, f"« Arrêter le service Windows du Service Web » est grisée (capture : {chemin})")
         self.cliquer((gauche + droite) // 2, y)
-        attendre(lambda: self.journal().count("Serveur arrêté") > arrets, 30, self.echec("service-pas-arrete"))
+        attendre(lambda: self.journal_du_serveur().count("Serveur arrêté") > arrets, 30,
+                 self.echec("service-pas-arrete"))
         self.capture_stable(self.nom("service-arrete"),
                             lambda i: self.part_identique(self.zone(i, contenu), publie) < 0.98, 30,
                             "la console ne montre pas le serveur arrêté")

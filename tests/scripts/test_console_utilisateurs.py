@@ -29,7 +29,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, pixel  # noqa: E402
+from ecran_x import MessagesSurLaConsole, PointeurDecaleAuClic, ScenarioSurEcranX, attendre, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -46,31 +46,9 @@ LOGIN_ESSAI, NOM_ESSAI, PRENOM_ESSAI = "zoe.essai", "Essai", "Zoe"
 NOM_RENOMME = "Renomme"
 
 
-class UtilisateursDuControleur(ScenarioSurEcranX):
+class UtilisateursDuControleur(MessagesSurLaConsole, PointeurDecaleAuClic, ScenarioSurEcranX):
     SORTIES = SORTIES
     # The messages and the context menu are windows of their own.
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
-
-    def dialogue(self, delai, echec):
-        """The message window that shows over the console (a window of the
-        console with no title of the main window's); its id and name."""
-        def trouve():
-            for f in self.x.fenetres("--class", "norvane"):
-                nom = self.x.xdotool("getwindowname", f)
-                if f != self.fenetre and nom and not nom.startswith("TESSARO"):
-                    return f, nom
-            return None
-
-        return attendre(trouve, delai, lambda: f"aucun message ne s'est affiché (capture : {self.capture(echec)[1]})")
-
-    def sans_dialogue(self, dialogue, delai, echec):
-        attendre(lambda: dialogue not in self.x.fenetres("--class", "norvane"), delai,
-                 lambda: f"le message ne s'est pas fermé (capture : {self.capture(echec)[1]})")
 
     def base_telle_que(self, condition, delai, message, echec):
         return attendre(lambda: condition(self.utilisateurs_de_la_base()), delai,

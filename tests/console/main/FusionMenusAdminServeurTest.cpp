@@ -5,7 +5,9 @@
 // place. The banner factories are chosen by entity.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "console/elevation/AdministrationWindows.h"
 #include "console/main/FusionMenusAdminServeur.h"
@@ -56,6 +58,27 @@ class FusionMenus : public ::testing::Test {
     a->SetGroupIndex(AGroupe);
     if (!ASansGestionnaire) a->OnExecute = TNotifyEvent([](TObject*) {});
     return a;
+  }
+  // The window's own "Fichier" as the console makes it: a separator, "Ajouter un serveur" and a
+  // separator above "Quitter".
+  void FichierDeLaConsole() {
+    for (const char16_t* l : {u"-", u"Ajouter un serveur", u"-"}) {
+      auto* item = new TMenuItem(fiche.get());
+      item->SetCaption(l);
+      if (String(l) != u"-") item->OnClick = TNotifyEvent([](TObject*) {});
+      fichier->Insert(fichier->IndexOf(quitter), item);
+    }
+  }
+  // The entries of "Fichier" in their order: an action's entry by its name in `ANoms`, the others by
+  // their caption.
+  std::vector<String> Ordre(const std::map<TBasicAction*, String>& ANoms) const {
+    std::vector<String> ordre;
+    for (int i = 0; i < fichier->Count(); ++i) {
+      TMenuItem* item = fichier->Items(i);
+      const auto nom = ANoms.find(item->Action());
+      ordre.push_back(nom != ANoms.end() ? nom->second : item->Caption());
+    }
+    return ordre;
   }
   std::unique_ptr<TComponent> banniere = std::make_unique<TComponent>(nullptr);
   std::unique_ptr<TForm> fiche;
@@ -240,13 +263,7 @@ TEST_F(FusionMenus, LInstanciateurDeLaRacineOuDesServeurs) {
 // Windows service to install, start or stop). Whatever the state at the
 // moment of the merge, the same items come in the same order.
 TEST_F(FusionMenus, LesEntreesDUnBandeauGardentLeurOrdreQuelQueSoitLEtat) {
-  // The window's own "Fichier" as the console makes it.
-  for (const char16_t* l : {u"-", u"Ajouter un serveur", u"-"}) {
-    auto* item = new TMenuItem(fiche.get());
-    item->SetCaption(l);
-    if (String(l) != u"-") item->OnClick = TNotifyEvent([](TObject*) {});
-    fichier->Insert(fichier->IndexOf(quitter), item);
-  }
+  FichierDeLaConsole();
   const String arrets[] = {u"Arrêter ", u"Arrêter Serveur Norvane", u"Arrêter Alpha"};
   const String services[] = {u"Installer le service Windows du Service Web",
                              u"Démarrer le service Windows du Service Web",
@@ -260,15 +277,8 @@ TEST_F(FusionMenus, LesEntreesDUnBandeauGardentLeurOrdreQuelQueSoitLEtat) {
       service->SetCaption(s);
       fusion->FusionnerMenus({ConstruireInfosMenus({u"Fichier"}, {false}, {0}, {arret, service},
                                                    {{OFM_Break}, {OFM_Elevation}})});
-      std::vector<String> ordre;
-      for (int i = 0; i < fichier->Count(); ++i) {
-        TMenuItem* item = fichier->Items(i);
-        ordre.push_back(item->Action() == arret     ? String(u"[arrêt]")
-                        : item->Action() == service ? String(u"[service]")
-                                                    : item->Caption());
-      }
-      EXPECT_EQ(ordre, (std::vector<String>{u"-", u"-", u"Ajouter un serveur", u"-", u"[arrêt]", u"[service]",
-                                            u"Quitter"}));
+      EXPECT_EQ(Ordre({{arret, u"[arrêt]"}, {service, u"[service]"}}),
+                (std::vector<String>{u"-", u"-", u"Ajouter un serveur", u"-", u"[arrêt]", u"[service]", u"Quitter"}));
       fusion->SupprimerMenusAjoutes();
     }
 }
@@ -279,12 +289,7 @@ TEST_F(FusionMenus, LesEntreesDUnBandeauGardentLeurOrdreQuelQueSoitLEtat) {
 // entry in every state: by caption alone it came before "Se connecter" and
 // after "Interrompre".
 TEST_F(FusionMenus, QuitterResteLeDernierQuelQueSoitLEtatDeLaConnexion) {
-  for (const char16_t* l : {u"-", u"Ajouter un serveur", u"-"}) {
-    auto* item = new TMenuItem(fiche.get());
-    item->SetCaption(l);
-    if (String(l) != u"-") item->OnClick = TNotifyEvent([](TObject*) {});
-    fichier->Insert(fichier->IndexOf(quitter), item);
-  }
+  FichierDeLaConsole();
   TAction* connexion = Action(u"");
   TAction* motDePasse = Action(u"Modifier le mot de passe");
   for (const char16_t* legende : {u"Se connecter", u"Interrompre", u"Se déconnecter"}) {
@@ -293,13 +298,9 @@ TEST_F(FusionMenus, QuitterResteLeDernierQuelQueSoitLEtatDeLaConnexion) {
     fusion->FusionnerMenus({ConstruireInfosMenus({u"Fichier"}, {false}, {0}, {connexion}, {{}}),
                             ConstruireInfosMenus({u"Fichier", u"Utilitaires"}, {false, true}, {0, 50}, {motDePasse},
                                                  {{}})});
-    std::vector<String> ordre;
-    for (int i = 0; i < fichier->Count(); ++i) {
-      TMenuItem* item = fichier->Items(i);
-      ordre.push_back(item->Action() == connexion ? String(u"[connexion]") : item->Caption());
-    }
-    EXPECT_EQ(ordre, (std::vector<String>{u"-", u"Ajouter un serveur", u"-", u"[connexion]", u"Quitter", u"-",
-                                          u"Utilitaires"}));
+    EXPECT_EQ(Ordre({{connexion, u"[connexion]"}}),
+              (std::vector<String>{u"-", u"Ajouter un serveur", u"-", u"[connexion]", u"Quitter", u"-",
+                                   u"Utilitaires"}));
     fusion->SupprimerMenusAjoutes();
   }
 }

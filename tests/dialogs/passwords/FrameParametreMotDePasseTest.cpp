@@ -27,6 +27,7 @@
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
 #include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/OuvreurLienEssai.h"
 #include "tests/support/TestSupport.h"
 
 using namespace forms;
@@ -222,39 +223,6 @@ TEST(FrameParametreMotDePasse, DroitsEtServiceAbsent) {
 
 namespace {
 
-// The desktop's handler of links: an xdg-open first on PATH that writes its
-// arguments down, or (AEchouer) none at all.
-class OuvreurLienEssai {
- public:
-  explicit OuvreurLienEssai(bool AEchouer) {
-    const auto dossier = nvtest::FreshFolder(AEchouer ? "regles_lien_echec" : "regles_lien");
-    FJournal = dossier / "journal";
-    if (!AEchouer) {
-      std::ofstream script(dossier / "xdg-open");
-      script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" << FJournal.string() << "'; done\n";
-      script.close();
-      std::filesystem::permissions(dossier / "xdg-open", std::filesystem::perms::owner_all);
-    }
-    FAncien = getenv("PATH");
-    setenv("PATH", AEchouer ? dossier.string().c_str() : (dossier.string() + ":" + FAncien).c_str(), 1);
-  }
-  ~OuvreurLienEssai() { setenv("PATH", FAncien.c_str(), 1); }
-  // What the handler was given, once written (10 s at most).
-  std::string Recu() const {
-    for (int i = 0; i < 1000; ++i) {
-      std::ifstream f(FJournal);
-      std::string texte((std::istreambuf_iterator<char>(f)), {});
-      if (!texte.empty()) return texte;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-  }
-
- private:
-  std::filesystem::path FJournal;
-  std::string FAncien;
-};
-
 // The exceptions the loop would show, while it lives.
 struct ExceptionsMontrees {
   ExceptionsMontrees() : FAvant(forms::Application()->OnException) {
@@ -282,7 +250,7 @@ TEST(FrameParametreMotDePasse, LeLienDeLaPolitiqueSOuvreAuClic) {
     EXPECT_EQ(frame->PanneauRegles()->Enabled(), avecService);
     const String url = frame->Lien()->Modele()->GetUrl();
     {
-      OuvreurLienEssai ouvreur(false);
+      essai_support::OuvreurLienEssai ouvreur(false);
       ExceptionsMontrees montrees;
       essai_forms::Cliquer(frame->Lien(), 10, frame->Lien()->Height() / 2);
       Pomper();
@@ -290,7 +258,7 @@ TEST(FrameParametreMotDePasse, LeLienDeLaPolitiqueSOuvreAuClic) {
       EXPECT_TRUE(montrees.Textes.empty());
     }
     {
-      OuvreurLienEssai ouvreur(true);
+      essai_support::OuvreurLienEssai ouvreur(true);
       ExceptionsMontrees montrees;
       essai_forms::Cliquer(frame->Lien(), 10, frame->Lien()->Height() / 2);
       Pomper();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "drawing/colours/TypeJeuCouleur.h"
 #include "grid/columns/InfoColonne.h"
@@ -198,6 +199,23 @@ struct FicheEdition : essai_skin_liste::FicheSkinListe {
   }
 };
 
+// The accent of the grid's marks in each theme, with the list's own grey set or the blue set `ABleu`
+// applied last: the set's dark colour in the light theme, its light one in the dark.
+struct CasAccent {
+  const char* nom;
+  bool sombre;
+  bool jeuBleu;
+  forms::TColor attendu;
+};
+std::vector<CasAccent> CasDAccent(const TJeuxCouleurs& ABleu) {
+  return {
+      {"clair, jeu gris de la liste", false, false, 0x776E6B},
+      {"sombre, jeu gris de la liste", true, false, 0xE2E2E2},
+      {"clair, jeu bleu", false, true, static_cast<forms::TColor>(ABleu.CouleurFoncee)},
+      {"sombre, jeu bleu", true, true, static_cast<forms::TColor>(ABleu.CouleurClaire)},
+  };
+}
+
 }  // namespace
 
 TEST(EditionSkinListe, UnClicOuvreLEditeurSelonLaColonneEtLesOptions) {
@@ -298,19 +316,7 @@ TEST(EditionSkinListe, LeCadreDEditionPrendLAccentDuJeuDeCouleursApplique) {
   // The frame around the open editor is drawn in the accent of the colour set applied last, in the
   // theme of its application: the set's dark colour in the light theme, its light one in the dark.
   const TJeuxCouleurs bleu = JeuCouleursSupplementaire(jsBleu);
-  struct Cas {
-    const char* nom;
-    bool sombre;
-    bool jeuBleu;
-    forms::TColor attendu;
-  };
-  const Cas cas[] = {
-      {"clair, jeu gris de la liste", false, false, 0x776E6B},
-      {"sombre, jeu gris de la liste", true, false, 0xE2E2E2},
-      {"clair, jeu bleu", false, true, static_cast<forms::TColor>(bleu.CouleurFoncee)},
-      {"sombre, jeu bleu", true, true, static_cast<forms::TColor>(bleu.CouleurClaire)},
-  };
-  for (const Cas& c : cas) {
+  for (const CasAccent& c : CasDAccent(bleu)) {
     SCOPED_TRACE(c.nom);
     const essai_grille::ThemeSombre theme(c.sombre);
     FicheEdition f;
@@ -339,19 +345,7 @@ TEST(EditionSkinListe, LaLigneSousLesTitresPrendLAccentDuJeuDeCouleursApplique) 
   // its application, as the edit frame does; never the built-in set's colour taken at creation.
   const TJeuxCouleurs bleu = JeuCouleursSupplementaire(jsBleu);
   const TJeuxCouleurs integre = JeuCouleursStandard(jcOstra);
-  struct Cas {
-    const char* nom;
-    bool sombre;
-    bool jeuBleu;
-    forms::TColor attendu;
-  };
-  const Cas cas[] = {
-      {"clair, jeu gris de la liste", false, false, 0x776E6B},
-      {"sombre, jeu gris de la liste", true, false, 0xE2E2E2},
-      {"clair, jeu bleu", false, true, static_cast<forms::TColor>(bleu.CouleurFoncee)},
-      {"sombre, jeu bleu", true, true, static_cast<forms::TColor>(bleu.CouleurClaire)},
-  };
-  for (const Cas& c : cas) {
+  for (const CasAccent& c : CasDAccent(bleu)) {
     SCOPED_TRACE(c.nom);
     const essai_grille::ThemeSombre theme(c.sombre);
     FicheEdition f(true);

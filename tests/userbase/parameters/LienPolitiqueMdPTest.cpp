@@ -6,18 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "application/information/ImplInformationApplication.h"
 #include "platform/core/Format.h"
 #include "platform/core/WinError.h"
 #include "platform/loop/Component.h"
+#include "tests/support/OuvreurLienEssai.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -25,39 +21,6 @@ namespace {
 RefPtr<IInformationApplication> ConsoleLienMdP(TypeVersion version) {
   return New<TInformationApplication>(u"TESSARO", PNV_TS, GANV_AdminServiceWeb, version, win64, FRANCE, sedAucune);
 }
-
-// A PATH whose first folder holds an xdg-open that writes its arguments down.
-class TOuvreurLienEssai {
- public:
-  explicit TOuvreurLienEssai(bool AEchouer) {
-    const auto dossier = nvtest::FreshFolder(AEchouer ? "ouvreur_lien_echec" : "ouvreur_lien");
-    FJournal = dossier / "journal";
-    if (!AEchouer) {
-      std::ofstream script(dossier / "xdg-open");
-      script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" << FJournal.string() << "'; done\n";
-      script.close();
-      std::filesystem::permissions(dossier / "xdg-open", std::filesystem::perms::owner_all);
-    }
-    FAncien = getenv("PATH");
-    // Failing: the stand-in's folder alone, where there is no xdg-open.
-    setenv("PATH", AEchouer ? dossier.string().c_str() : (dossier.string() + ":" + FAncien).c_str(), 1);
-  }
-  ~TOuvreurLienEssai() { setenv("PATH", FAncien.c_str(), 1); }
-  // What the handler was given, once it has written it (20 s at most).
-  std::string Recu() const {
-    for (int i = 0; i < 2000; ++i) {
-      std::ifstream f(FJournal);
-      std::string texte((std::istreambuf_iterator<char>(f)), {});
-      if (!texte.empty()) return texte;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-  }
-
- private:
-  std::filesystem::path FJournal;
-  std::string FAncien;
-};
 
 }  // namespace
 
@@ -86,12 +49,12 @@ TEST(LienPolitiqueMdP, LeClicOuvreLAdresseAvecLeGestionnaireDuBureau) {
   EXPECT_EQ(nvtest::MessageLeve([&] { modele->Ouvrir(nullptr, u"LblPolitique"); }),
             u"Le contrôle 'LblPolitique' n'a pas de fenêtre parente");
   {
-    TOuvreurLienEssai ouvreur(false);
+    essai_support::OuvreurLienEssai ouvreur(false);
     modele->Ouvrir(fiche.get(), u"LblPolitique");
     EXPECT_EQ(ouvreur.Recu(), "[" + ToUtf8(modele->GetUrl()) + "]");
   }
   {
-    TOuvreurLienEssai ouvreur(true);
+    essai_support::OuvreurLienEssai ouvreur(true);
     // No handler of links on this desktop: what to install, in words.
     EXPECT_EQ(nvtest::MessageLeve([&] { modele->Ouvrir(fiche.get(), u"LblPolitique"); }),
               u"\"" + modele->GetUrl() +
