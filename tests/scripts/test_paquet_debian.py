@@ -28,9 +28,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import ScenarioSurEcranX, attendre, clair, pixel  # noqa: E402
 
-if len(sys.argv) != 3:
-    sys.exit("usage: test_paquet_debian.py BUILD_FOLDER OUTPUT_FOLDER")
+if len(sys.argv) != 4 or sys.argv[3] not in ("durci", "non-durci"):
+    sys.exit("usage: test_paquet_debian.py BUILD_FOLDER OUTPUT_FOLDER durci|non-durci")
 BUILD, SORTIES = sys.argv[1], sys.argv[2]
+# Whether the build folder compiles the programs with the hardening flags:
+# not under a sanitizer, whose run-time the checked functions would bypass.
+DURCI = sys.argv[3] == "durci"
 
 # The main window's caption, from the console's resources.
 TITRE = "Administration Service web TESSARO"
@@ -79,6 +82,8 @@ class PaquetDebian(unittest.TestCase):
 
     def test_lintian_ne_note_rien_du_durcissement_des_programmes(self):
         # hardening-no-fortify-functions, -no-bindnow, -no-relro, -no-pie: on either program.
+        if not DURCI:
+            self.skipTest("programs built with a sanitizer, without the hardening flags")
         r = lintian()
         notes = [ligne for ligne in r.stdout.splitlines() if ": hardening-" in ligne]
         self.assertEqual(notes, [], r.stdout + r.stderr)
