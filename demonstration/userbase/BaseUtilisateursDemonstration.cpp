@@ -543,9 +543,10 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
         d.SetAttribut(u"connexion", g.ConnexionAutorisee[genre] ? u"1" : u"0");
         ChampBase(d, u"valeurs", OctetsEnHexaBase(g.Droits[genre]));
       }
-      n.SetAttribut(u"deconnexionAuto", g.DeconnexionAuto ? u"1" : u"0");
-      n.SetAttribut(u"delaiDeconnexion", EnTexteBase(g.DelaiDeconnexion));
     }
+    // Its automatic logout, with or without detailed rights.
+    if (g.DeconnexionAuto) n.SetAttribut(u"deconnexionAuto", u"1");
+    if (g.DelaiDeconnexion) n.SetAttribut(u"delaiDeconnexion", EnTexteBase(g.DelaiDeconnexion));
   }
   TDomNoeud serveurs = AjouterBase(racine, u"SERVEURSDONNEES");
   for (const TypeServeurDonneesBaseDemonstration& s : ABase.ServeursDonnees) {
@@ -739,10 +740,8 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
       g.ConnexionAutorisee[static_cast<TypeGenreClientMetier>(genre)] = BooleenBase(d, u"connexion");
       g.Droits[static_cast<TypeGenreClientMetier>(genre)] = HexaEnOctetsBase(d.Attribut(u"valeurs"));
     }
-    if (g.DroitsDetailles) {
-      g.DeconnexionAuto = BooleenBase(n, u"deconnexionAuto");
-      g.DelaiDeconnexion = NombreBase(n, u"delaiDeconnexion");
-    }
+    g.DeconnexionAuto = BooleenBase(n, u"deconnexionAuto");
+    if (!n.Attribut(u"delaiDeconnexion").empty()) g.DelaiDeconnexion = NombreBase(n, u"delaiDeconnexion");
     base.Groupes.push_back(std::move(g));
   });
   LireTableBase(racine, u"SERVEURSDONNEES/SERVEURDONNEES", [&](TDomNoeud n) {

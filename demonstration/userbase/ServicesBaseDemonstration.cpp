@@ -38,7 +38,11 @@ NV_RESOURCESTRING(SArticleReferenceDemonstration, u"Tentative de suppression d'u
 NV_RESOURCESTRING(SCodePINIncorrect, u"Le code PIN ne doit contenir que des chiffres.");
 NV_RESOURCESTRING(SSourceConnexionInconnue, u"Cette source de connexion n'est pas connue pour cet utilisateur.");
 NV_RESOURCESTRING(SNomVideDemonstration, u"Le nom ne peut pas être vide.");
-NV_RESOURCESTRING(SOperationNonProposeeDemonstration, u"Cette modification n'est pas proposée par le serveur de démonstration.");
+NV_RESOURCESTRING(SServeurDonneesUniqueDemonstration,
+                  u"Le serveur de démonstration ne change pas ainsi ses serveurs de données : aucun écran de la console "
+                  u"ne le lui demande.");
+NV_RESOURCESTRING(SServeurDonneesSansAdministrateurDemonstration,
+                  u"Le serveur de démonstration ne fait personne administrateur du serveur de données qu'il crée.");
 NV_RESOURCESTRING(SSeulSuperAdministrateurCodePIN, u"Seul un superadministrateur peut réinitialiser un code PIN");
 NV_RESOURCESTRING(SPasDeCodePINDemonstration,
                   u"La réinitialisation du code PIN est impossible car cet utilisateur n'a pas choisi la stratégie de "
@@ -376,8 +380,6 @@ struct TServicesBaseDemonstration::TEtat {
 namespace {
 
 using TEtatBase = TServicesBaseDemonstration::TEtat;
-
-[[noreturn]] void NonPropose() { throw Exception(LoadResString(SOperationNonProposeeDemonstration)); }
 
 
 class TServiceRecupBaseDemo : public TAvecInterfaces<TServiceInvocable, IServiceRecupBaseUtilisateurs> {
@@ -997,8 +999,9 @@ class TServiceModeleDemo : public TAvecInterfaces<TServiceInvocable, IServiceMod
 };
 
 // The data servers: the console applies an assignment model to one (its
-// assignments replaced by the model's) and renames them; the demonstration's
-// one data server is neither created, duplicated nor deleted.
+// assignments replaced by the model's), renames them, and creates the one a
+// base without any needs (its initial articles); none is duplicated or
+// deleted, and their listening settings are the demonstration's own.
 class TServiceServeurDonneesDemo : public TAvecInterfaces<TServiceInvocable, IServiceServeurDonnees> {
  public:
   TServiceServeurDonneesDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
@@ -1044,10 +1047,7 @@ class TServiceServeurDonneesDemo : public TAvecInterfaces<TServiceInvocable, ISe
   void ModifierNomSysteme(uint32_t AServeur, const String& ANom) override {
     F.VerifierAdministrateur();
     TypeServeurDonneesBaseDemonstration& s = F.ServeurDonnees(AServeur);
-    if (ANom.empty()) throw Exception(LoadResString(SServeurDonneesDejaExistant));
-    for (const TypeServeurDonneesBaseDemonstration& autre : F.Base.ServeursDonnees)
-      if (autre.Numero != s.Numero && SameText(autre.NomSysteme, ANom))
-        throw Exception(LoadResString(SServeurDonneesDejaExistant));
+    VerifierNom(ANom, s.Numero);
     s.NomSysteme = ANom;
     F.Changer(u"Serveur de données renommé : " + ANom);
   }
@@ -1056,7 +1056,16 @@ class TServiceServeurDonneesDemo : public TAvecInterfaces<TServiceInvocable, ISe
     F.ServeurDonnees(AServeur).NomPublie = ANom;
     F.Changer(u"Nom publié du serveur de données modifié : " + ANom);
   }
-  void Creer(const String&, bool, uint32_t&) override { Refuser(); }
+  void Creer(const String& ANomSysteme, bool ADevenirAdmin, uint32_t& ANumeroCree) override {
+    F.VerifierAdministrateur();
+    // The console asks it for nobody (the initial articles' data server).
+    if (ADevenirAdmin) throw Exception(LoadResString(SServeurDonneesSansAdministrateurDemonstration));
+    VerifierNom(ANomSysteme, 0);
+    F.Base.ServeursDonnees.push_back(
+        {F.Base.NouveauNumeroServeurDonnees(), GUIDToString(NewGUID()), ANomSysteme, String()});
+    ANumeroCree = TEtatBase::VersBase(F.Numeros.ServeursDonnees, F.Base.ServeursDonnees.back().Numero);
+    F.Changer(u"Serveur de données créé : " + ANomSysteme);
+  }
   void CreerSansNom(uint32_t&) override { Refuser(); }
   void CreerAvecGUID(const String&, uint32_t&) override { Refuser(); }
   void Dupliquer(uint32_t, bool, uint32_t&) override { Refuser(); }
@@ -1081,7 +1090,14 @@ class TServiceServeurDonneesDemo : public TAvecInterfaces<TServiceInvocable, ISe
   // What no screen of the console calls on a data server.
   [[noreturn]] void Refuser() {
     F.VerifierAdministrateur();
-    NonPropose();
+    throw Exception(LoadResString(SServeurDonneesUniqueDemonstration));
+  }
+  // Its name unique, as the base's index on it wants it (an empty one too).
+  void VerifierNom(const String& ANom, uint32_t ASauf) const {
+    if (ANom.empty()) throw Exception(LoadResString(SServeurDonneesDejaExistant));
+    for (const TypeServeurDonneesBaseDemonstration& autre : F.Base.ServeursDonnees)
+      if (autre.Numero != ASauf && SameText(autre.NomSysteme, ANom))
+        throw Exception(LoadResString(SServeurDonneesDejaExistant));
   }
   TEtatBase& F;
 };
@@ -1153,8 +1169,14 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
   void ModifierPortTcpPublicDonnees(uint32_t ANumero, uint16_t APort) override {
     Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) { p.PortPublic = APort; });
   }
-  // The demonstration's publications are tied to no host: nothing to undo, journalled.
-  void SupprimerAssociationPosteHote(uint32_t ANumero) override { Noter(ANumero); }
+  // Launched from another host: the host it was tied to (its name and local
+  // addresses) is forgotten, set again by its next start.
+  void SupprimerAssociationPosteHote(uint32_t ANumero) override {
+    Modifier(ANumero, [&](TypePublicationBaseDemonstration& p) {
+      p.NomMachine.clear();
+      p.AdressesIpLocales.clear();
+    });
+  }
   void Supprimer(uint32_t ANumero) override {
     F.VerifierAdministrateur();
     const uint32_t numero = F.Publication(ANumero).Numero;
@@ -1181,10 +1203,6 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
     TypePublicationBaseDemonstration& p = F.Publication(ANumero);
     AModification(p);
     F.Changer(u"Paramètres de publication modifiés : " + p.NomPublie);
-  }
-  void Noter(uint32_t ANumero) {
-    F.VerifierAdministrateur();
-    F.Changer(u"Paramètres de publication modifiés : " + F.Publication(ANumero).NomPublie);
   }
   void VerifierNom(const String& ANom, uint32_t ASauf) {
     if (ANom.empty()) throw Exception(LoadResString(SPublicationDejaExistante));

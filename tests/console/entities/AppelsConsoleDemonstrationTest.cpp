@@ -39,6 +39,7 @@
 #include "tests/console/entities/EntitesServeurEssai.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
+#include "userbase/secrets/Type_OptionsGenerationMotDePasse.h"
 #include "userbase/services/I_ServiceAffectationUtilisateur.h"
 #include "userbase/services/I_ServiceFamilleBU.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
@@ -97,10 +98,22 @@ const TypeHorsDemonstration kHorsDemonstration[] = {
     {u"IServiceChiffrementAsymSecretChiffrementSymetrique.GenererSecretChiffrementSymetrique", true,
      "draws a secret for the console's copy of the base, handed out and kept by none (the base's loading made "
      "it before these calls): nothing to read back"},
+    {u"IServiceImportBaseUtilisateurs.FusionnerDonnees", false,
+     "made only by the user-base manager's ImporterFichier, which no screen of the console calls; and the file it "
+     "merges is a product's user-base file, readable only with the secret of the server that wrote it"},
     {u"IServiceASGestionUtilisateurs.CreerPremierSuperAdministrateur", true,
      "asked only of a server whose user base has no super administrator yet (a new installation); the "
      "demonstration's base always has its own"},
 };
+
+// The version the guard's server offers (started with it, as a person asks
+// it to), the one after its own: the update tab downloads and installs the
+// version the search found.
+TypeVersion VersionProposee() {
+  std::vector<uint32_t> numeros = TypeVersion::Create(CreerInformationApplicationConsole()->GetVersion(), 4).Numeros;
+  numeros.back() += 1;
+  return TypeVersion::Create(std::move(numeros));
+}
 
 String Nom(const TypeAppelConsole& AAppel) { return String(AAppel.Interface) + u"." + AAppel.Methode; }
 
@@ -201,7 +214,8 @@ class TContexteGarde : public TContexteAppelConsole {
           !(p == u"AAppliquer" || p == u"AEnvoyer" || p == u"ACasHeberge" || p == u"ADevenirAdmin");
     } else if (AType == typeid(int32_t)) {
       static const std::map<String, int32_t> entiers = {
-          {u"ATailleLimite", 1234567}, {u"ADelai", 17},  {u"ANombreJours", 45}, {u"ATailleMinMotDePasse", 9},
+          // The minimum length as its list offers it (even, 8 to 20).
+          {u"ATailleLimite", 1234567}, {u"ADelai", 17},  {u"ANombreJours", 45}, {u"ATailleMinMotDePasse", 12},
           {u"APage", 0},               {u"AIndiceJournal", 0}, {u"AHeureMaj", 3}, {u"ATailleIV", 16}};
       auto it = entiers.find(p);
       *static_cast<int32_t*>(AValeur) = it == entiers.end() ? 1 : it->second;
@@ -243,7 +257,12 @@ class TContexteGarde : public TContexteAppelConsole {
     } else if (AType == typeid(TypeGenreClientMetier)) {
       *static_cast<TypeGenreClientMetier*>(AValeur) = GCM_Ostra;
     } else if (AType == typeid(TypeVersion)) {
-      *static_cast<TypeVersion*>(AValeur) = TypeVersion::Create({2026, 1, 0, 0});
+      // The best version known is the console's word; what it downloads and installs, the one offered.
+      *static_cast<TypeVersion*>(AValeur) = Dans(u"IServiceASConfigMaj") && String(FAppel->Methode) != u"SetMeilleureVersion"
+                                                ? VersionProposee()
+                                                : TypeVersion::Create({2026, 1, 0, 0});
+    } else if (AType == typeid(TypePolitiqueChangementMotDePassePerime)) {
+      *static_cast<TypePolitiqueChangementMotDePassePerime*>(AValeur) = PCMMP_ForcerChangement;
     } else if (AType == typeid(TBytes)) {
       if (p == u"ADroits") *static_cast<TBytes*>(AValeur) = TBytes{1, 2, 3};
     } else if (AType == typeid(GUID)) {
@@ -311,6 +330,8 @@ class TContexteGarde : public TContexteAppelConsole {
 
   String Erreurs;
   std::vector<String> Lus;
+  // Unlocks the server's tile again, as a person does by its padlock.
+  std::function<void()> Reidentifier;
 
  private:
   String Texte(const String& AParametre, const String& An) {
@@ -379,7 +400,8 @@ class TContexteGarde : public TContexteAppelConsole {
     else if (AGenre == u"relation")
       Service<IServiceRelationFamilleBU>()->Creer(GFBU_Utilisateur, Frais(u"utilisateur"), Frais(u"sousfamille"), cree);
     else if (AGenre == u"pays")
-      Service<IServicePaysBU>()->Creer(u"Pays garde " + n, u"gardien", u"G" + n, cree);
+      // A nationality of its own: the base's index on them is unique.
+      Service<IServicePaysBU>()->Creer(u"Pays garde " + n, u"gardien " + n, u"G" + n, cree);
     else if (AGenre == u"region")
       Service<IServiceRegionBU>()->Creer(u"Région garde " + n, cree);
     else if (AGenre == u"ville")
@@ -421,6 +443,26 @@ void Preparer(const String& ANom, TContexteGarde& AContexte) {
                                                               TypeLoginChiffre::Create(u"saml.a.effacer"));
   else if (ANom == u"IServiceAffectationUtilisateur.RetirerTableauUtilisateursDuGroupe")
     AContexte.Frais(u"affectation");
+  // A model saved before a new assignment: applied, it takes that assignment back.
+  else if (ANom == u"IServiceServeurDonnees.AppliquerUnModele") {
+    AContexte.Frais(u"modele");
+    AContexte.Frais(u"affectation");
+  }
+  // A publication tied to a host, as its start ties it.
+  else if (ANom == u"IServiceServeurSecondaire.SupprimerAssociationPosteHote") {
+    auto publications = AContexte.Service<IServiceServeurSecondaire>();
+    publications->ModifierNomMachineLocaleDonnees(AContexte.Frais(u"publication"), u"poste-garde");
+    publications->ModifierAdressesIpLocalesDonnees(AContexte.Frais(u"publication"), {u"192.168.10.20"});
+  }
+  // Installed once downloaded.
+  else if (ANom == u"IServiceASConfigMaj.InstallerVersion")
+    AContexte.Service<IServiceASConfigMaj>()->TelechargerVersion(VersionProposee());
+  // The publication's disconnection from its controller and "Arrêter l'application…" are a logged-in
+  // console's: after the padlock's logout, unlocked again.
+  else if ((ANom == u"IServiceASConnexionServeurSecondaireTS.SeDeconnecter" ||
+            ANom == u"IServiceAdministrationApplicatifServeur.StopperApplication") &&
+           AContexte.Reidentifier)
+    AContexte.Reidentifier();
   else if (ANom == u"IServiceASPublicationServiceWeb.Publier" ||
            ANom == u"IServiceASPublicationServiceWeb.ArreterPublication") {
     // Published from the base its controller gives: connected to it first
@@ -436,12 +478,15 @@ void Preparer(const String& ANom, TContexteGarde& AContexte) {
 // the server runs): what it reads.
 String Relire(const String& AInterface, TContexteGarde& AContexte) {
   if (AInterface == u"IServiceASConfigMaj") {
+    // Its settings, and its journal as the tab shows it (an installation asked of the demonstration is its
+    // journal's line: it keeps its program).
     TypeParamClientSvcMaj param;
     bool connecte = false;
     TypeVersion version;
-    AContexte.Service<IServiceASConfigMaj>()->GetInformations(param, connecte, version);
+    RefPtr<IServiceASConfigMaj> maj = AContexte.Service<IServiceASConfigMaj>();
+    maj->GetInformations(param, connecte, version);
     return IntToStr(static_cast<int>(param.OptionsMaj.Bytes()[0])) + u" " + IntToStr(param.HeureMaj) + u" " +
-           IntToStr(param.MajDemarrage) + u" " + version.EnChaine(u".");
+           IntToStr(param.MajDemarrage) + u" " + version.EnChaine(u".") + u" " + maj->GetJournal({}, 0);
   }
   if (AInterface == u"IServiceASOptionsDynamiquesServeur")
     return AContexte.Service<IServiceASOptionsDynamiquesServeur>()->GetFluxXML();
@@ -467,7 +512,7 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
   // As scripts/run-console starts it: a data server with its controller beside it.
   static std::vector<std::string> Arguments() {
     return {"--sans-annonce", "--port-udp", "0", "--utilisateurs", "300", "--port-tcp", "0", "--genre-tcp", "serveur",
-            "--port-controleur", "0"};
+            "--port-controleur", "0", "--version-disponible", ToUtf8(VersionProposee().EnChaine())};
   }
   nvtest::TEntitePossedee<essai_entites::TServiceWebEntitesEssai> EntiteDe(const nvtest::TServeurEssaiAdministration& AServeur) {
     return nvtest::TEntitePossedee<essai_entites::TServiceWebEntitesEssai>(NewObject<essai_entites::TServiceWebEntitesEssai>(
@@ -511,6 +556,11 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
     });
     TContexteGarde contexte(AEntite, ABase, AServeur.Guid(),
                             [this](const std::function<bool()>& AFin, int64_t ADelai) { return Attendre(AFin, ADelai); });
+    contexte.Reidentifier = [this, AEntite] {
+      AEntite->SetVerrouille(true);
+      Ecrans->Saisies = {{u"demo", u"demonstration"}};
+      if (!AEntite->Deverrouiller()) throw Exception(u"la console ne s'est pas identifiée de nouveau");
+    };
     for (const TypeAppelConsole* appel : ordre) {
       const String nom = Nom(*appel);
       const TypeHorsDemonstration* hors = HorsDemonstration(nom);
@@ -547,7 +597,10 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
         echec = u"refusé comme non proposé (" + message + u")";
       } else if (nom == u"IServiceAdministrationApplicatifServeur.StopperApplication") {
         // Its change is the server's end.
-        if (!Attendre([&] { return AServeur.Termine(); }, 10000)) echec = u"le serveur ne s'est pas arrêté";
+        if (!message.empty())
+          echec = u"refusé : " + message;
+        else if (!Attendre([&] { return AServeur.Termine(); }, 10000))
+          echec = u"le serveur ne s'est pas arrêté";
       } else if (nom == u"IServiceGestionDoubleAuthentification.ReInitialiserCodePIN") {
         // The server draws the code and keeps none: the change is the code given once.
         if (!message.empty())
