@@ -80,6 +80,30 @@ class ServeurX:
             raise Echec("Xvfb n'a pas démarré")
         self.display = ":" + numero
         self.ecran = os.path.join(self._dossier.name, "Xvfb_screen0")
+        self._lettres_accentuees()
+
+    # The letters of French a person finds on the keyboard, with their
+    # capitals. Xvfb's keyboard has none: xdotool would map each on a spare
+    # key just for its press and undo the mapping at once, and a program busy
+    # enough to read the keyboard's map after that undo loses the letter
+    # ("Mathmatiques"). Kept on keys of their own, they are typed as any other.
+    LETTRES = ("eacute Eacute", "egrave Egrave", "ecircumflex Ecircumflex", "ediaeresis Ediaeresis",
+               "agrave Agrave", "acircumflex Acircumflex", "ccedilla Ccedilla", "ugrave Ugrave",
+               "ucircumflex Ucircumflex", "udiaeresis Udiaeresis", "icircumflex Icircumflex",
+               "idiaeresis Idiaeresis", "ocircumflex Ocircumflex", "oe OE", "ae AE", "ssharp ssharp")
+
+    def _lettres_accentuees(self):
+        carte = subprocess.run(["xmodmap", "-pke"], env=self.env(os.environ), capture_output=True, text=True,
+                               timeout=10).stdout
+        libres = [ligne.split()[1] for ligne in carte.splitlines() if ligne.split()[:1] == ["keycode"]
+                  and len(ligne.split()) == 3 and 8 < int(ligne.split()[1]) < 255]
+        if len(libres) < len(self.LETTRES):
+            raise Echec(f"le clavier de Xvfb n'a que {len(libres)} touches libres pour les lettres accentuées")
+        expressions = [f"keycode {code} = {lettres}" for code, lettres in zip(reversed(libres), self.LETTRES)]
+        r = subprocess.run(["xmodmap", "-"], input="\n".join(expressions) + "\n", env=self.env(os.environ),
+                           capture_output=True, text=True, timeout=10)
+        if r.returncode != 0:
+            raise Echec(f"les lettres accentuées n'ont pas pu être mises au clavier de Xvfb : {r.stderr}")
 
     def arreter(self):
         if self.processus.poll() is None:
