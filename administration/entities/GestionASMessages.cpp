@@ -85,10 +85,48 @@ TAfficheurMessagesServeurAS::TAfficheurMessagesServeurAS(TEntiteAdministrable* A
   FEntite->EnregistrerObjet<TAfficheurMessagesServeurAS>(this, true, false, true);
 }
 
+namespace {
+
+// The queued messages shown once what was queued before them has run: the
+// tile's page among them.
+class TTraitementDiffereAfficherMessages : public TTraitementDiffereAbonneEntiteAdministrable {
+ public:
+  TTraitementDiffereAfficherMessages(TEntiteAdministrable* AEntite, bool ADernier)
+      : TTraitementDiffereAbonneEntiteAdministrable(AEntite), FDernier(ADernier) {}
+  void Executer() override {
+    if (!EntiteConnue()) return;
+    TEntiteAdministrable* entite = Entite();
+    if (!entite->EstAffichee() || EcransAdministration()->AttenteEnCours()) return;
+    // Queued again once: behind what the refresh that queued it queued
+    // after it (the tab its state changes to).
+    if (!FDernier) {
+      if (const RefPtr<IGestionTraitementDiffere>& traitements = entite->GestionTraitementDiffere()) {
+        traitements->Ajouter(New<TTraitementDiffereAfficherMessages>(entite, true), true);
+        return;
+      }
+    }
+    if (auto* afficheur = entite->GetObjet<TAfficheurMessagesServeurAS>()) afficheur->AfficherMessages();
+  }
+
+ private:
+  bool FDernier;
+};
+
+}  // namespace
+
 void TAfficheurMessagesServeurAS::Actualiser() {
   if (!FEntite->EstAffichee()) return;
   if (EcransAdministration()->AttenteEnCours()) return;
-  AfficherMessages();
+  TGestionASMessages* file = FEntite->GetObjet<TGestionASMessages>();
+  if (!file || file->Nombre() == 0) return;
+  // A box opened from inside the refresh stood over a page not made yet (the
+  // tile just chosen, or a tab changed with its state, are made by treatments
+  // queued before this one): the page kept the other tile's text or the tab
+  // left. Shown after them, the box stands over the tile's own page.
+  if (const RefPtr<IGestionTraitementDiffere>& traitements = FEntite->GestionTraitementDiffere())
+    traitements->Ajouter(New<TTraitementDiffereAfficherMessages>(FEntite, false), true);
+  else
+    AfficherMessages();
 }
 
 void TAfficheurMessagesServeurAS::AfficherMessages() {

@@ -77,6 +77,9 @@ bool EstSeparateurMotHtml(char16_t c) {
   }
 }
 
+// What ends a path's run: a blank or a line end.
+bool EstFinDeMotCheminHtml(char16_t c) { return c == 0 || c == u' ' || c == u'\r' || c == u'\n'; }
+
 // The pieces of a text node, cut once for its text and measured once for a
 // font (the canvas's), as the layout places them.
 const std::vector<THtmlInLine::TypeMorceauTexte>& MorceauxMesuresHtml(THtmlInLine* t, TCanvas& c) {
@@ -96,6 +99,18 @@ const std::vector<THtmlInLine::TypeMorceauTexte>& MorceauxMesuresHtml(THtmlInLin
       // A word, then the separators that follow it; a line end closes the piece.
       size_t fin = p;
       while (fin < n && !EstSeparateurMotHtml(texte[fin])) ++fin;
+      // A path or an address keeps its "-" and "." (a break there cut
+      // "norvane-console" in two): the whole run up to a blank is the word.
+      bool chemin = false;
+      if (p < n && !EstFinDeMotCheminHtml(texte[p])) {
+        size_t bout = fin;
+        while (bout < n && !EstFinDeMotCheminHtml(texte[bout])) ++bout;
+        if (std::find(texte.begin() + static_cast<std::ptrdiff_t>(p), texte.begin() + static_cast<std::ptrdiff_t>(bout),
+                      u'/') != texte.begin() + static_cast<std::ptrdiff_t>(bout)) {
+          chemin = true;
+          fin = bout;
+        }
+      }
       bool retour = false;
       while (fin < n && EstSeparateurMotHtml(texte[fin])) {
         if (texte[fin] == u'\r' || texte[fin] == u'\n') {
@@ -104,7 +119,7 @@ const std::vector<THtmlInLine::TypeMorceauTexte>& MorceauxMesuresHtml(THtmlInLin
         }
         ++fin;
       }
-      m.Morceaux.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(fin - p), 0, retour});
+      m.Morceaux.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(fin - p), 0, retour, chemin});
       p = fin;
       if (retour) {
         // CR LF counts as one line end.
@@ -823,7 +838,28 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
     }
     if (!mot.empty()) {
       FIgnoreSpace = false;
-      if (!PlaceWord(AHI, mot, largeur, run, ARect, ACurrentPos, AMaxXPos, apres)) return false;
+      if (morceau.Chemin && !EstNoWrapHtml(AHI) && largeur > ARect.Width()) {
+        // Wider than a line: placed part by part, each ending at a "/",
+        // so that a line ends after one.
+        size_t debut = 0;
+        while (debut < mot.size()) {
+          const size_t barre = mot.find(u'/', debut);
+          size_t fin = barre == StringView::npos ? mot.size() : barre + 1;
+          // The blanks and separators after the last "/" stay with it.
+          if (fin < mot.size() && mot.find(u'/', fin) == StringView::npos &&
+              std::all_of(mot.begin() + static_cast<std::ptrdiff_t>(fin), mot.end(), EstSeparateurMotHtml))
+            fin = mot.size();
+          if (apres == amLignePleine) {
+            if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
+            apres = amSuite;
+          }
+          if (!PlaceWord(AHI, mot.substr(debut, fin - debut), -1, run, ARect, ACurrentPos, AMaxXPos, apres))
+            return false;
+          debut = fin;
+        }
+      } else if (!PlaceWord(AHI, mot, largeur, run, ARect, ACurrentPos, AMaxXPos, apres)) {
+        return false;
+      }
     }
     if (morceau.Retour) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;

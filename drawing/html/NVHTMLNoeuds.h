@@ -215,6 +215,9 @@ class THtmlInLine : public THtmlContent {
     uint32_t Debut = 0, Longueur = 0;
     int Largeur = 0;
     bool Retour = false;
+    // A path or an address (a word with a "/"): one piece, broken after
+    // its "/" only when it is wider than a line.
+    bool Chemin = false;
   };
   struct TypeMorceauxTexte {
     String Texte;

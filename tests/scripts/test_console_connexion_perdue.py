@@ -19,6 +19,12 @@ no other window follows (no "La saisie du mot de passe est obligatoire"
 of a dialog validated by the same key). The server started again, the
 dialog comes back by itself, its buttons enabled; Escape closes it.
 
+Lost while the person looks at the server's tile, the controller's loss is
+said once "Gestion des plannings" is chosen again: its box stands over the
+tile's own page, painted (its title strip), not over a blank page that
+still showed the server tile's explanation ("... vous devez le redémarrer
+pour pouvoir le piloter.") beside the box.
+
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
     test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
@@ -30,7 +36,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioPasAPas, attendre, clair, noir, pixel, port_libre, titre_de_boite  # noqa: E402
+from ecran_x import (TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir,  # noqa: E402
+                     pixel, port_libre, titre_de_boite)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -41,6 +48,11 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 ANNULER, VALIDER = (261, 98), (338, 98)
 CONNEXION = "Connexion"
 INFORMATION = "^Information - "
+# In the main window, from its top left corner: the caption of the title
+# strip of the chosen tab's page (its first 140 pixels), and the middle of
+# the explanation a tile out of reach shows in its page.
+TITRE_DE_PAGE = (range(365, 505), range(114, 129))
+EXPLICATION = range(380, 480)
 
 
 class ConnexionPerdue(ScenarioPasAPas):
@@ -167,6 +179,50 @@ class ConnexionPerdue(ScenarioPasAPas):
         self.x.xdotool("key", "Escape")
         attendre(lambda: dialogue not in self.fenetres(), 10,
                  lambda: f"Échap n'a pas fermé « Connexion » ({self.echec('echap')()})")
+        self.console_vivante("à la fin")
+
+    def test_la_perte_dite_au_retour_sur_la_tuile_couvre_sa_propre_page(self):
+        self.demarrer()
+        self.lancer_console(CONSOLE)
+        self.fenetre, (gx, gy, largeur, _) = self.fenetre_apres_identification()
+        self.plannings_vers_le_controleur(self.fenetre, gx, gy, self.port_controleur, "plannings")
+        self.se_connecter_au_controleur(gx, gy)
+
+        # On the server's tile, the server killed: its tile explains it is stopped.
+        self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
+        self.capture_stable(self.nom("tuile-serveur"),
+                            lambda i: clair(pixel(i, gx + 8, gy + TUILE_DEMONSTRATION[1])),
+                            20, "la tuile du serveur n'a pas été choisie")
+        self.tuer()
+
+        def explication(image):
+            return sum(noir(pixel(image, xx, yy)) for yy in range(gy + EXPLICATION.start, gy + EXPLICATION.stop)
+                       for xx in range(gx + 380, gx + largeur - 20, 2)) >= 50
+
+        self.capture_stable(self.nom("serveur-arrete"), explication, 30,
+                            "la tuile du serveur n'explique pas qu'il est arrêté")
+
+        # Back on "Gestion des plannings": the loss said over its own page.
+        self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
+
+        def peinte(image, bx, by, blargeur):
+            return not clair(pixel(image, bx + blargeur - 20, by + 12)) and clair(pixel(image, bx + 30, by + 40))
+
+        boite = attendre(lambda: self.console_vivante("retour sur la tuile") or self.boite_information(peinte), 30,
+                         lambda: f"la perte du contrôleur n'est pas dite ({self.noms_des_fenetres()}, "
+                                 f"{self.echec('perte-pas-dite')()})")[0]
+        bx, by, bl, bh = self.x.geometrie(boite)
+        image, chemin = self.capture_stable(self.nom("perte-sur-la-page"), lambda i: True, 10,
+                                            "le message ne s'est pas peint")
+        beside = sum(noir(pixel(image, xx, yy)) for yy in range(by, by + bh)
+                     for xx in range(bx + bl + 4, gx + largeur - 16))
+        self.assertLess(beside, 10, f"à côté du message, la page montre encore le texte de l'autre tuile "
+                                    f"(capture : {chemin})")
+        titre = sum(noir(pixel(image, gx + xx, gy + yy)) for xx in TITRE_DE_PAGE[0] for yy in TITRE_DE_PAGE[1])
+        self.assertGreaterEqual(titre, 20, f"sous le message, la page de la tuile n'est pas peinte (capture : {chemin})")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: boite not in self.fenetres(), 10,
+                 lambda: f"le message ne s'est pas fermé ({self.echec('message-reste')()})")
         self.console_vivante("à la fin")
 
 

@@ -4,6 +4,7 @@
 // computed from the fonts' measured metrics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "application/settings/OptionsLibrairies.h"
@@ -823,5 +824,74 @@ TEST(HtmlMiseEnPage, LesCouleursSuiventLeThemeSaufALImpression) {
     const auto [fondClair, fondSombre] = ClairsEtSombres(*surface, TRect{0, 50, 200, 60});
     EXPECT_EQ(fondClair > 0, !k.texteClair);
     EXPECT_EQ(fondSombre > 0, k.texteClair);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnCheminSeCoupeApresSesBarresOuResteEntierSurSaLigne) {
+  // A path (a word with a "/") wider than a line breaks after its "/", never
+  // after a "-" or a "." inside it ("norvane-console" was cut there); one
+  // that fits on a line goes there whole. Elsewhere a "-" still breaks a
+  // word at the end of a full line.
+  const int marge = 3;
+  const String chemin = u"/home/claire.martin/projets/norvane-console/build/racine/CommonAppData/Norvane/TESSARO/"
+                        u"SERVICEWEB/";
+  const String court = u"/srv/norvane-console/";
+  struct Cas {
+    const char* Nom;
+    String Texte;
+    int Largeur;                      // of the line, between the margins
+    std::vector<String> Entiers;      // each on one line
+    String Chemin;                    // broken only after its "/"
+    std::vector<String> Lignes;       // the lines expected, when given
+  };
+  const std::vector<Cas> cas = {
+      {"long path", u"Le dossier « " + chemin + u" » n'a pas pu être ouvert : ouvrez-le depuis un terminal.", 260,
+       {u"norvane-console/", u"claire.martin/", u"CommonAppData/"}, chemin, {}},
+      {"short path", u"Le dossier « " + court + u" » n'a pas pu être ouvert.",
+       MesureMiseEnPage(u"Le dossier « /srv/norvane-").cx + 2, {court}, court, {}},
+      {"hyphen", u"Un texte anti-virus", MesureMiseEnPage(u"Un texte anti-").cx + 2, {}, String(),
+       {u"Un texte anti-", u"virus"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const int largeur = c.Largeur + 2 * marge;
+    auto surface = SurfaceBlanche(largeur, 400);
+    THtmlDocument doc;
+    THtmlInLine* t = Texte(Bloc(&doc, hbDiv), c.Texte);
+    TypeDrawErrors erreurs;
+    doc.Draw(&surface->Canvas(), TRect{0, 0, largeur, 400}, TypeDrawOptions{doCalcSize}, erreurs);
+    const std::vector<TRect> mesures = t->FRects;
+    doc.Draw(&surface->Canvas(), TRect{0, 0, largeur, 400}, TypeDrawOptions{doViewerMode}, erreurs);
+    ASSERT_TRUE(erreurs.Empty());
+    EXPECT_EQ(t->FRects, mesures) << "measured and painted alike";
+    ASSERT_EQ(t->FRects.size(), t->FTextArray.size());
+    // The lines as placed: the words that share a top, in order.
+    std::vector<String> lignes;
+    int haut = -1;
+    for (size_t k = 0; k < t->FRects.size(); ++k) {
+      EXPECT_LE(t->FRects[k].Right, largeur - marge) << ToUtf8(t->FTextArray[k]);
+      if (t->FRects[k].Top != haut) lignes.emplace_back();
+      haut = t->FRects[k].Top;
+      lignes.back() += t->FTextArray[k];
+    }
+    String tout;
+    for (const String& l : lignes) tout += l;
+    EXPECT_EQ(tout, c.Texte);
+    std::string vues;
+    for (const String& l : lignes) vues += "[" + ToUtf8(l) + "] ";
+    SCOPED_TRACE(vues);
+    for (const String& entier : c.Entiers)
+      EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(),
+                              [&](const String& l) { return l.find(entier) != String::npos; }))
+          << ToUtf8(entier) << " is cut";
+    if (!c.Chemin.empty()) {
+      const size_t debut = c.Texte.find(c.Chemin), fin = debut + c.Chemin.size();
+      size_t position = 0;
+      for (size_t k = 0; k + 1 < lignes.size(); ++k) {
+        position += lignes[k].size();
+        if (position > debut && position < fin) EXPECT_EQ(c.Texte[position - 1], u'/') << ToUtf8(lignes[k]);
+      }
+    }
+    if (!c.Lignes.empty()) EXPECT_EQ(lignes, c.Lignes);
   }
 }
