@@ -156,9 +156,11 @@ void TApplicationAdminServeur::Initialiser() {
   // 7.
   RefPtr<TAncienEditeurParametresEmails> editeur =
       New<TAncienEditeurParametresEmails>(sessions.get(), information.get(), nullptr, attente.get(), true, nullptr);
-  // 8.
-  RefPtr<TStockageParametresInternet> stockage = New<TStockageParametresInternet>(
-      kGenreStockageFichierParametres, 0, dossiers.get(), sessions.get(), attente.get(), persistances.get());
+  // 8. The console's mails always leave through the workstation's own SMTP
+  // settings: no server of its sends them.
+  RefPtr<TStockageParametresInternet> stockage =
+      New<TStockageParametresInternet>(kGenreStockageFichierParametres, kOptionStockageSansEnvoiParServeur,
+                                       dossiers.get(), sessions.get(), attente.get(), persistances.get());
   stockage->SetEditeurParametresEMails(editeur.get());
   AjouterExtension(IStockageParametresInternet::IID, static_cast<IStockageParametresInternet*>(stockage.get()));
   // 9.

@@ -1,7 +1,8 @@
 // What the console's own start-up joins, met as a person meets it: the
 // console started as its program file starts it, then a sending of mails to
 // outside addresses, a journal page loaded, an options file left by a
-// developer, the statistics form of a list, an assertion in dialog mode.
+// developer, the statistics form of a list, an assertion in dialog mode, a
+// report's preview mailed from a workstation whose mail settings are empty.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "controls/titles/NVPanelTitre.h"
 #include "controls/waiting/NVMerePatience.h"
 #include "controls/waiting/NVToastForm.h"
+#include "dialogs/mail/FicheParametresInternet.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "serialisation/documents/DomXml.h"
 #include "grid/columns/StatistiquesListe.h"
@@ -28,6 +30,11 @@
 #include "platform/core/Format.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "printing/engine/BlocImpression.h"
+#include "printing/engine/Imprimable.h"
+#include "printing/engine/Rapport.h"
+#include "printing/preview/FicheApercuImp.h"
+#include "printing/targets/CibleRapportImage.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/internet/ParametresMailEssai.h"
 #include "tests/internet/ServeursSmtpEssai.h"
@@ -265,4 +272,105 @@ TEST(ConsoleJonctions, UneAssertionEnModeDialogueDemandeSiLOnArreteEtPeutEtreTou
   });
   EXPECT_EQ(boitesPremiere, 2);
   EXPECT_EQ(boitesSeconde, 2);
+}
+
+namespace {
+
+// A report of one page whose printable writes one line.
+class TImprimableUneLigne : public TImprimable {
+ public:
+  using TImprimable::TImprimable;
+  void InitialiserImpression() override {
+    FFini = false;
+    TImprimable::InitialiserImpression();
+  }
+  bool EstTermine() override { return FFini; }
+  bool ImprimerBloc(TBlocImpression& ABloc, bool) override {
+    ABloc.Canvas->TextOut(ABloc.GetLignes(ABloc.NumLigneRef, 1).Left, ABloc.GetLignes(ABloc.NumLigneRef, 1).Top,
+                          u"Planning de la semaine");
+    return true;
+  }
+  void ApresBloc() override { FFini = true; }
+
+ private:
+  bool FFini = false;
+};
+
+// The mail target of the report: counts the documents it would send.
+class TCibleMailEssai : public TCibleRapportImage {
+ public:
+  using TCibleRapportImage::TCibleRapportImage;
+  bool Executer() override {
+    ++FEnvois;
+    return true;
+  }
+  int FEnvois = 0;
+};
+
+}  // namespace
+
+TEST(ConsoleJonctions, UnApercuMailleDepuisUnPosteSansParametresDeMessagerieLesFaitCompleter) {
+  // A workstation whose mail settings were never filled in, then one whose are.
+  for (const bool complets : {false, true}) {
+    SCOPED_TRACE(complets ? "complete settings" : "no settings");
+    ::setenv("NORVANE_IMPRIMANTES_VIRTUELLES", "Essai=9", 1);
+    nvtest::ConsoleLancee console;
+    int envois = -1, editeurs = 0;
+    bool apercuResteOuvert = false;
+    console.Executer([&](TApplicationAdminServiceWebTS& c) {
+      if (complets)
+        c.GetExtension<IStockageParametresInternet>()->SetParametresSmtp(
+            nvtest::ParametresMailEssai(25, u"Jean", u"jean@norvane.fr"));
+      TRapport rapport;
+      auto* cible = new TCibleMailEssai(&rapport);
+      rapport.ListeCibles().AjouterCible(cible, impCibleMail);
+      rapport.SetCibleRapport(cible, impCibleMail);
+      new TImprimableUneLigne(&rapport);
+      rapport.LancerApercu();
+      // "Imprimer/Mailer" in the preview.
+      console.AuProchainFormulaire<TFicheApercuImp>(
+          [](TFicheApercuImp* f) { essai_forms::Cliquer(f->BoutonImprimer, 5, 5); });
+      if (!complets) {
+        // The information, then the settings' editor, left with "Annuler".
+        console.CliquerAuProchainDialogue(NVBFermer);
+        console.AuProchainFormulaire<TFicheParametresInternet>([&](TFicheParametresInternet* f) {
+          ++editeurs;
+          essai_forms::Cliquer(f->BtnAnnuler, 5, 5);
+        });
+        // Back on the preview once the editor is gone: nothing left, it is closed.
+        console.AuProchainAffichage(
+            []() -> forms::TCustomForm* {
+              if (nvtest::BoiteAffichee() || !nvtest::FichesAffichees<TFicheParametresInternet>().empty())
+                return nullptr;
+              for (TFicheApercuImp* f : nvtest::FichesAffichees<TFicheApercuImp>())
+                if (f->ModalResult() == forms::mrNone) return f;
+              return nullptr;
+            },
+            [&](forms::TCustomForm* f) {
+              apercuResteOuvert = true;
+              essai_forms::Cliquer(static_cast<TFicheApercuImp*>(f)->BoutonFermer, 5, 5);
+            });
+      }
+      {
+        TFicheApercuImp apercu(forms::Application()->MainForm());
+        apercu.AffecterRapport(&rapport);
+        apercu.AffecterTypeCible(impCibleMail);
+        apercu.AfficherApercu();
+      }
+      rapport.LibererApercu();
+      envois = cible->FEnvois;
+    });
+    if (complets) {
+      EXPECT_TRUE(console.Boites.empty());
+      EXPECT_EQ(envois, 1);
+    } else {
+      ASSERT_EQ(console.Textes.size(), 1u);
+      EXPECT_NE(console.Textes[0].find(u"Veuillez compléter vos paramètres de connexion au serveur de messagerie."),
+                String::npos)
+          << ToUtf8(console.Textes[0]);
+      EXPECT_EQ(editeurs, 1);
+      EXPECT_TRUE(apercuResteOuvert);
+      EXPECT_EQ(envois, 0);
+    }
+  }
 }

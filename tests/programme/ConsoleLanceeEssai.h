@@ -74,17 +74,22 @@ class ConsoleLancee {
     auto* console = dynamic_cast<TApplicationAdminServiceWebTS*>(application.get());
     ASSERT_NE(console, nullptr);
     OuvrirAttentePremierAffichage();
-    std::function<void()> scenario = [&] {
-      if (!boucle->Running()) {
-        boucle->Queue(scenario);
-        return;
-      }
+    // Looked at every 10 ms until the main loop runs: a start-up that waits
+    // (a server's connection) turns the loop meanwhile, and a scenario queued
+    // again at each turn would keep it from anything else.
+    const HWND depart = forms::AllocateHWnd([&](forms::TMessage& m) {
+      if (m.Msg != WM_TIMER || !boucle->Running()) return;
+      forms::KillTimer(departEnCours_, 1);
       ScenarioJoue = true;
       AScenario(*console);
       boucle->Terminate();
-    };
-    boucle->Queue(scenario);
+    });
+    departEnCours_ = depart;
+    forms::SetTimer(depart, 1, 10);
     application->Execute();
+    forms::KillTimer(depart, 1);
+    forms::DeallocateHWnd(depart);
+    departEnCours_ = 0;
     TerminerAttentePremierAffichage();
     CodeSortie = console->CodeSortie();
     application.reset();
@@ -165,6 +170,7 @@ class ConsoleLancee {
   }
 
   HWND acteur_ = 0;
+  HWND departEnCours_ = 0;
   std::chrono::steady_clock::time_point debut_;
   struct TypeAction {
     std::function<forms::TCustomForm*()> Trouver;
