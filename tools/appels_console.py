@@ -39,9 +39,9 @@ def est_changement(nom):
                for v in VERBES_CHANGEMENT)
 
 
-def declarations(root):
-    """The served interfaces: name -> nvidl.Interface."""
-    servies = {}
+def fichiers_produit(root):
+    """(folder, file name) of every file of the product's folders, in order
+    (tests, builds and hidden folders passed over)."""
     for dossier, sous, fichiers in os.walk(root):
         rel = os.path.relpath(dossier, root)
         premier = rel.split(os.sep)[0]
@@ -49,28 +49,29 @@ def declarations(root):
             sous[:] = []
             continue
         for f in sorted(fichiers):
-            if f.endswith(".nvidl") and (f.startswith("I_Service") or f.startswith("ServiceApp_")):
-                itf = nvidl.parse(os.path.join(dossier, f), root)
-                itf.declaration = os.path.relpath(os.path.join(dossier, f), root).replace(os.sep, "/")
-                servies[itf.name] = itf
+            yield dossier, f
+
+
+def declarations(root):
+    """The served interfaces: name -> nvidl.Interface."""
+    servies = {}
+    for dossier, f in fichiers_produit(root):
+        if f.endswith(".nvidl") and (f.startswith("I_Service") or f.startswith("ServiceApp_")):
+            itf = nvidl.parse(os.path.join(dossier, f), root)
+            itf.declaration = os.path.relpath(os.path.join(dossier, f), root).replace(os.sep, "/")
+            servies[itf.name] = itf
     return servies
 
 
 def sources_produit(root):
     """Units of the product: stem -> text of its source and header."""
     unites = {}
-    for dossier, sous, fichiers in os.walk(root):
-        rel = os.path.relpath(dossier, root)
-        premier = rel.split(os.sep)[0]
-        if rel != "." and (premier in HORS_PRODUIT or premier.startswith("build") or premier.startswith(".")):
-            sous[:] = []
-            continue
-        for f in sorted(fichiers):
-            if f.endswith(EXTENSIONS):
-                chemin = os.path.join(dossier, f)
-                cle = os.path.relpath(os.path.splitext(chemin)[0], root).replace(os.sep, "/")
-                with open(chemin, encoding="utf-8", errors="replace") as fh:
-                    unites.setdefault(cle, []).append(fh.read())
+    for dossier, f in fichiers_produit(root):
+        if f.endswith(EXTENSIONS):
+            chemin = os.path.join(dossier, f)
+            cle = os.path.relpath(os.path.splitext(chemin)[0], root).replace(os.sep, "/")
+            with open(chemin, encoding="utf-8", errors="replace") as fh:
+                unites.setdefault(cle, []).append(fh.read())
     return {cle: sans_commentaires("\n".join(textes)) for cle, textes in unites.items()}
 
 
