@@ -88,6 +88,7 @@ RefPtr<ISerialisateurParametre> SerialisateurDuType(const TTypeInfo* type,
     case tkChar:
     case tkEnumeration:
     case tkWChar: {
+      if (type == NvTypeInfo(static_cast<bool*>(nullptr))) return TSerialisateurParametreRaw::CreateBooleen();
       int32_t taille = TailleOrdinal(type->OrdType);
       return Raw(taille, taille);
     }

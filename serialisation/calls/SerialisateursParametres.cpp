@@ -129,6 +129,12 @@ RefPtr<TSerialisateurParametreRaw> TSerialisateurParametreRaw::Create(int32_t ta
   return s;
 }
 
+RefPtr<TSerialisateurParametreRaw> TSerialisateurParametreRaw::CreateBooleen() {
+  RefPtr<TSerialisateurParametreRaw> s = Create(1, 1);
+  s->FBooleen = true;
+  return s;
+}
+
 void TSerialisateurParametreRaw::Definir(int32_t tailleUtile, int32_t alignement) {
   // A description read from a peer must not make us read backwards.
   if (tailleUtile < 0) throw Exception(SReadError);
@@ -159,6 +165,7 @@ void TSerialisateurParametreRaw::LireValeur(TConteneurParametre* conteneur, IFor
   formateur->LireOctets(conteneur->AdresseValeur, FTailleUtile);
   if (FTaille > FTailleUtile)
     std::memset(Octets(conteneur->AdresseValeur) + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+  NormaliserBooleen(conteneur->AdresseValeur);
 }
 
 void TSerialisateurParametreRaw::EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
@@ -190,6 +197,7 @@ void TSerialisateurParametreRaw::LireValeurDirecte(TConteneurParametre* conteneu
   }
   if (FTaille > FTailleUtile)
     std::memset(Octets(conteneur->AdresseValeur) + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+  NormaliserBooleen(a);
 }
 
 void TSerialisateurParametreRaw::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation) {

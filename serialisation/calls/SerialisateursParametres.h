@@ -195,6 +195,10 @@ class TSerialisateurParametreRaw
   explicit TSerialisateurParametreRaw(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
   // `alignement` −1: `tailleUtile`.
   static RefPtr<TSerialisateurParametreRaw> Create(int32_t tailleUtile, int32_t alignement = -1);
+  // A Boolean's byte: any byte read other than 0 is kept as 1, the one true a
+  // C++ bool may hold (a file's or a peer's 8 loaded as a bool is undefined).
+  // Not part of the description sent to a peer, which stays a raw byte.
+  static RefPtr<TSerialisateurParametreRaw> CreateBooleen();
 
   void Definir(int32_t tailleUtile, int32_t alignement);
   int32_t TailleUtile() const { return FTailleUtile; }
@@ -226,6 +230,12 @@ class TSerialisateurParametreRaw
   int32_t FTailleUtile = 0;
   int32_t FTaille = 1;
   int32_t FAlignement = 0;
+  bool FBooleen = false;
+
+ private:
+  void NormaliserBooleen(void* adresse) const {
+    if (FBooleen) *static_cast<uint8_t*>(adresse) = *static_cast<const uint8_t*>(adresse) != 0;
+  }
 };
 
 class TSerialisateurParametreFlottant : public TSerialisateurParametreRaw {
