@@ -157,14 +157,18 @@ std::string EtatGardeSansJournal(const fs::path& ADossier) {
 class TContexteGarde : public TContexteAppelConsole {
  public:
   using TAttendre = std::function<bool(const std::function<bool()>&, int64_t)>;
-  TContexteGarde(TGestionServeurAdministre* AEntite, TBaseXiUTI* ABase, const String& AGuidServeur, TAttendre AAttendre)
-      : FEntite(AEntite), FBase(ABase), FGuidServeur(AGuidServeur), Attendre(std::move(AAttendre)) {}
+  // The base is asked each time: the copy is loaded again after a login
+  // made again (the padlock's), and the one loaded before is freed.
+  using TBaseCourante = std::function<TBaseXiUTI*()>;
+  TContexteGarde(TGestionServeurAdministre* AEntite, TBaseCourante ABase, const String& AGuidServeur,
+                 TAttendre AAttendre)
+      : FEntite(AEntite), FBase(std::move(ABase)), FGuidServeur(AGuidServeur), Attendre(std::move(AAttendre)) {}
 
   RefPtr<IInterface> ServiceDistant(const GUID& AGuid) override {
     // The user base's services through the console's copy (the users
     // screens' way), the server's own through its entity.
     RefPtr<IInterface> s;
-    if (FBase && FBase->TryGetService(AGuid, s) && s) return s;
+    if (TBaseXiUTI* base = FBase(); base && base->TryGetService(AGuid, s) && s) return s;
     return FEntite->GetService(AGuid);
   }
 
@@ -232,10 +236,10 @@ class TContexteGarde : public TContexteAppelConsole {
           Dans(u"IServiceASConnexionServeurSecondaireTS") ? String(u"demonstration") : u"Garde-2026-" + n);
     } else if (AType == typeid(TypeChaineChiffree)) {
       *static_cast<TypeChaineChiffree*>(AValeur) = ChiffrerChaine(
-          p == u"ACodePostal" ? u"69001" : u"12 rue de la Garde " + n, FBase->GetFournisseurChiffreurs().get());
+          p == u"ACodePostal" ? u"69001" : u"12 rue de la Garde " + n, FBase()->GetFournisseurChiffreurs().get());
     } else if (AType == typeid(TypeChaineChiffreeSensible)) {
       *static_cast<TypeChaineChiffreeSensible*>(AValeur) =
-          ChiffrerChaineSensible(u"garde" + n + u"@lycee-demo.example", FBase->GetFournisseurChiffreurs().get());
+          ChiffrerChaineSensible(u"garde" + n + u"@lycee-demo.example", FBase()->GetFournisseurChiffreurs().get());
     } else if (AType == typeid(TypeFonctionsUtilisateur)) {
       *static_cast<TypeFonctionsUtilisateur*>(AValeur) = TypeFonctionsUtilisateur{FU_UtilisateurBase, FU_Directeur};
     } else if (AType == typeid(TypeGenreAutorisation)) {
@@ -370,15 +374,15 @@ class TContexteGarde : public TContexteAppelConsole {
     uint32_t cree = 0;
     if (AGenre == u"utilisateur" && FAppel && String(FAppel->Methode) == u"ReInitialiserCodePIN")
       // The one user who secures the account by a PIN code.
-      return FBase->Utilisateurs()->ChercherParLoginTexte(u"nathalie.garnier");
+      return FBase()->Utilisateurs()->ChercherParLoginTexte(u"nathalie.garnier");
     if (AGenre == u"utilisateur") {
       // The generated users, one a call.
-      const uint32_t u = FBase->Utilisateurs()->ChercherParLoginTexte(Format(u"utilisateur.%.5d", {static_cast<int64_t>(++FUtilisateurs)}));
+      const uint32_t u = FBase()->Utilisateurs()->ChercherParLoginTexte(Format(u"utilisateur.%.5d", {static_cast<int64_t>(++FUtilisateurs)}));
       if (!u) throw Exception(u"plus d'utilisateur généré libre");
       return u;
     }
     if (AGenre == u"serveur") {
-      for (uint32_t s : FBase->ServeursDonnees()->Numeros()) return s;
+      for (uint32_t s : FBase()->ServeursDonnees()->Numeros()) return s;
       throw Exception(u"aucun serveur de données");
     }
     if (AGenre == u"processus") return static_cast<uint32_t>(::getpid());
@@ -409,16 +413,16 @@ class TContexteGarde : public TContexteAppelConsole {
     else if (AGenre == u"idsource") {
       const uint32_t u = Frais(u"utilisateur");
       Service<IServiceIdSourceIdentifiant>()->Modifier(u, SI_Saml, TypeLoginChiffre::Create(u"saml.garde." + n));
-      if (!Attendre([&] { return FBase->IdSourcesIdentifiants()->ChercherParUtilisateur(u, SI_Saml) != 0; }, 5000))
+      if (!Attendre([&] { return FBase()->IdSourcesIdentifiants()->ChercherParUtilisateur(u, SI_Saml) != 0; }, 5000))
         throw Exception(u"identifiant externe créé mais jamais reçu par la copie");
-      cree = FBase->IdSourcesIdentifiants()->ChercherParUtilisateur(u, SI_Saml);
+      cree = FBase()->IdSourcesIdentifiants()->ChercherParUtilisateur(u, SI_Saml);
     }
     if (!cree) throw Exception(u"préparation : aucun « " + AGenre + u" » créé");
     return cree;
   }
 
   TGestionServeurAdministre* FEntite;
-  TBaseXiUTI* FBase;
+  TBaseCourante FBase;
   String FGuidServeur;
   TAttendre Attendre;
   const TypeAppelConsole* FAppel = nullptr;
@@ -545,7 +549,8 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
   };
   // Makes these calls (those the predicate keeps) through that entity and the
   // copy of the base it loaded, one line per call that fails.
-  TypeBilan Garder(TGestionServeurAdministre* AEntite, TBaseXiUTI* ABase, nvtest::TServeurEssaiAdministration& AServeur,
+  TypeBilan Garder(TGestionServeurAdministre* AEntite, const TContexteGarde::TBaseCourante& ABase,
+                   nvtest::TServeurEssaiAdministration& AServeur,
                    const std::function<bool(const TypeAppelConsole&)>& AFaire) {
     TypeBilan bilan;
     std::vector<const TypeAppelConsole*> ordre;
@@ -571,7 +576,7 @@ class AppelsConsoleDemonstration : public essai_entites::TClientControleurEssai 
       contexte.Debut(*appel);
       RefPtr<IInterface> parLaBase;
       GUID iid{};
-      if (ABase && TryStringToGUID(String(appel->Guid), iid) && ABase->TryGetService(iid, parLaBase) && parLaBase)
+      if (TBaseXiUTI* base = ABase(); base && TryStringToGUID(String(appel->Guid), iid) && base->TryGetService(iid, parLaBase) && parLaBase)
         bilan.ParLaBase.insert(appel->Interface);
       String echec;
       std::string avant;
@@ -653,7 +658,7 @@ TEST_F(AppelsConsoleDemonstration, ChaqueAppelDeLaConsoleEstServiEtSonChangement
   ASSERT_TRUE(Attendre([&] { return chargeur->BaseChargee(); }));
   // The read-back means something only if nothing else moves it.
   ASSERT_EQ(Instantane(entite.get()), Instantane(entite.get()));
-  Rapporter("par le tube", Garder(entite.get(), chargeur->GestionBase()->GetBase(), serveur,
+  Rapporter("par le tube", Garder(entite.get(), [chargeur] { return chargeur->GestionBase()->GetBase(); }, serveur,
                                   [](const TypeAppelConsole&) { return true; }));
   // All of it is kept whole: started again on it, the server serves the base it kept (every login in it),
   // not its initial one.
@@ -724,8 +729,8 @@ TEST_F(AppelsConsoleDemonstration, LesAppelsDeLaBaseSontServisParLeControleurEtL
     EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"demo"),
                                              TypeMotDePasseChiffre::Create(u"demonstration"));
     ASSERT_TRUE(etat(ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
-    TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
-    ASSERT_NE(base, nullptr);
+    ASSERT_NE(entite->GestionBaseUtilisateurs()->GetBase(), nullptr);
+    auto base = [&entite] { return entite->GestionBaseUtilisateurs()->GetBase(); };
     Rapporter(voie, Garder(entite.get(), base, serveur, [&](const TypeAppelConsole& AAppel) {
                 // Its session is ended by the test's end, not by a call.
                 if (String(AAppel.Methode) == u"SeDeloguer") return false;
