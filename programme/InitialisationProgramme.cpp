@@ -18,6 +18,7 @@
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/InitialisationFoundation.h"
 #include "foundation/objects/ObjetInterfacable.h"
+#include "foundation/translation/HooksTraduction.h"
 #include "grid/InitialisationGrid.h"
 #include "internet/InitialisationInternet.h"
 #include "internet/mailstorage/MessagesParametresEMail.h"
@@ -107,6 +108,8 @@ void RetirerEcransProgramme() {
 
 void InitialiserProgramme(int argc, const char* const* argv) {
   DefinirParametresProcessus(argc, argv);
+  // Translation first, before any text is needed.
+  DemarrerTraductionProgramme();
   InitialiserFoundation();
   RecenserSerialisation();
   RecenserCommunication();

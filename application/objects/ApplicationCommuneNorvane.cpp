@@ -81,7 +81,7 @@ void TApplicationCommuneNorvane::TesterMsxml(int32_t AEtapeDefaillante) {
 void TApplicationCommuneNorvane::VerifierInstallation() {
   RefPtr<IInformationApplication> information;
   if (TryGetExtension(information) && information->GetPaysDistributionParDefaut())
-    throw Exception(LoadResString(SInstallationIncorrecte));
+    throw Exception(LoadResString(SInstallationDistributionIncorrecte));
 }
 
 void TApplicationCommuneNorvane::VerifierIcu() {

@@ -20,7 +20,7 @@ NV_RESOURCESTRING(SMsxmlIntrouvable,
                   u"à jour Windows, y compris les mises à jour facultatives, ou téléchargez une version plus récente de "
                   u"MSXML depuis https://www.microsoft.com/download.");
 NV_RESOURCESTRING(SCodeErreurMsxml, u"Code = %d");
-NV_RESOURCESTRING(SInstallationIncorrecte, u"Installation incorrecte.");
+NV_RESOURCESTRING(SInstallationDistributionIncorrecte, u"Installation incorrecte.");
 NV_RESOURCESTRING(SIcuNonChargee, u"La bibliothèque ICU (International Components for Unicode) n'est pas chargée.");
 
 // What the administered-server management publishes so that the common

@@ -252,11 +252,14 @@ LANGID LangueDecimale(StringView texte) {
 
 TChangementDeLangue::TChangementDeLangue() {
   const String exe = NomFichierModule(ModulePrincipal());
-  const String dossier = DossierDe(exe);
   String nom = NomSansDossier(exe);
   const size_t point = nom.rfind(u'.');
   if (point != String::npos) nom.resize(point);
-  const auto sections = LireIni(dossier + nom + u".lng");
+  // Installed, the configuration and its module are in the program's data
+  // folder rather than beside it: the module is named from the file's folder.
+  const String configuration = FichierDonneesProgramme(exe, nom + u".lng");
+  const String dossierModules = DossierDe(configuration);
+  const auto sections = LireIni(configuration);
 
   if (!MiseAJourDllDesactivee())
     for (const SectionIni& s : sections)
@@ -268,7 +271,7 @@ TChangementDeLangue::TChangementDeLangue() {
   const SectionIni* prise = nullptr;
   for (const SectionIni& s : sections) {
     if (s.Nom.rfind(u"Module_", 0) != 0) continue;
-    const String fichier = TPath::Make(dossier, s.Lire(u"Fichier"), true);
+    const String fichier = TPath::Make(dossierModules, s.Lire(u"Fichier"), true);
     if (TPath::Exists(fichier) || !FCheminMiseAJour.empty()) {
       FNomFichierDll = fichier;
       prise = &s;

@@ -72,7 +72,11 @@ String TrouverFichierDrc(StringView cheminExecutable) {
 void InitialiserHooksTraduction() {
   const String exe = NomFichierModule(ModulePrincipal());
   switch (UNatureExecutable) {
-    case kNatureDeveloppement: {
+    case kNatureDeveloppement:
+    case kNatureDeveloppementRedirigee:
+    case kNatureDeveloppementSansModuleLangue: {
+      // Again after an earlier start-up in this process: the language is
+      // chosen and the module attached anew, as a new process would.
       bool charge = false;
       try {
         charge = ChargerModuleDeRessourcesLangue();
@@ -80,6 +84,8 @@ void InitialiserHooksTraduction() {
         charge = false;
       }
       if (!charge) {
+        SetResStringLoader(nullptr);
+        DefinirChargeurModuleRessources(nullptr);
         UNatureExecutable = kNatureDeveloppementSansModuleLangue;
         return;
       }
@@ -95,9 +101,18 @@ void InitialiserHooksTraduction() {
       TSingletonDictionnaireTraductions::SetNomFichierDrcACharger(TrouverFichierDrc(exe));
       UNatureExecutable = kNaturePackageDrcTrouve;
       return;
-    default:
+    case kNatureLivree:
       // Delivered: the language module is chosen on the first resource lookup.
       InstallerRedirections();
       return;
+    default:
+      return;
   }
+}
+
+void DemarrerTraductionProgramme() {
+  TSingletonDictionnaireTraductions::Reinitialiser();
+  LibererChangementDeLangue();
+  InitialiserHooksTraduction();
+  InstallerControleDemarrageTraduction();
 }

@@ -44,3 +44,10 @@ String TrouverFichierDrc(StringView cheminExecutable);
 
 // The start-up of the hooks (once, in the main thread, before any other thread).
 void InitialiserHooksTraduction();
+
+// The program's start-up of translation: the hooks above (the language module
+// attached, resource strings through the dictionary) and the start-up check
+// that stops the program, at the application's initialisation, when the
+// language module could not be loaded. A start-up again in this process
+// (after a shut-down released the dictionary) makes the dictionary anew.
+void DemarrerTraductionProgramme();

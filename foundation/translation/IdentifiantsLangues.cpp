@@ -61,17 +61,24 @@ std::vector<LANGID> GetLanguesUIPreferees() {
 
 void DefinirLanguesUIPreferees(const std::vector<LANGID>& langues) {
   std::unique_lock v(gVerrouLangues);
+  // Kept also for a provider installed later (see DefinirFournisseurLanguesUI).
+  gLangues = langues;
+  gDefinie = true;
   if (gFournisseurLanguesUI.Definir) {
     auto f = gFournisseurLanguesUI.Definir;
     v.unlock();
     f(langues);
-    return;
   }
-  gLangues = langues;
-  gDefinie = true;
 }
 
 void DefinirFournisseurLanguesUI(TypeFournisseurLanguesUI fournisseur) {
-  std::lock_guard v(gVerrouLangues);
+  std::unique_lock v(gVerrouLangues);
   gFournisseurLanguesUI = fournisseur;
+  // The languages chosen before it (the language change runs first at
+  // start-up) are handed to it, not lost behind it.
+  if (gDefinie && fournisseur.Definir) {
+    const std::vector<LANGID> langues = gLangues;
+    v.unlock();
+    fournisseur.Definir(langues);
+  }
 }

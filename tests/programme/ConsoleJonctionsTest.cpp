@@ -21,6 +21,9 @@
 #include "controls/waiting/NVToastForm.h"
 #include "dialogs/mail/FicheParametresInternet.h"
 #include "foundation/diagnostics/Debogage.h"
+#include "foundation/translation/ChangementDeLangue.h"
+#include "foundation/translation/HooksTraduction.h"
+#include "foundation/translation/Traduction.h"
 #include "serialisation/documents/DomXml.h"
 #include "grid/columns/StatistiquesListe.h"
 #include "internet/mailsettings/I_StockageParametresInternet.h"
@@ -30,6 +33,7 @@
 #include "platform/core/Format.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/system/Registry.h"
 #include "printing/engine/BlocImpression.h"
 #include "printing/engine/Imprimable.h"
 #include "printing/engine/Rapport.h"
@@ -137,6 +141,39 @@ TEST(ConsoleJonctions, UnePageDuJournalSeChargeSousUneFicheDAttente) {
   EXPECT_TRUE(std::all_of(source->Lectures.begin(), source->Lectures.end(), [](bool b) { return b; }))
       << ::testing::PrintToString(source->Lectures);
   EXPECT_TRUE(attenteFinie);
+}
+
+TEST(ConsoleJonctions, LaLangueChoisieDonneSesTextesAuDemarrageEtLeControleLeVoit) {
+  // The language a person chose for this program file (as the language
+  // choice keeps it), then the language module's own default (French).
+  const String programme = NomFichierModule(ModulePrincipal());
+  struct Cas {
+    LANGID choisie;  // 0: none chosen
+    const char16_t* texte;
+  };
+  const Cas cas[] = {
+      {1033, u"Incorrect installation: the resource module cannot be loaded."},
+      {0, u"Installation incorrecte : impossible de charger le module de ressources."},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.choisie);
+    nvtest::ConsoleLancee console;
+    String texte;
+    bool charge = false;
+    console.Executer(
+        [&](TApplicationAdminServiceWebTS&) {
+          texte = LoadResString(SInstallationIncorrecte);
+          RefPtr<IDictionnaireTraductions> d = TSingletonDictionnaireTraductions::GetDictionnaire();
+          charge = d && d->EstCharge();
+        },
+        [&] {
+          if (c.choisie != 0) EcrireLocaleRegistre(false, programme, c.choisie);
+          else RegDeleteKeyValue(HKEY_CURRENT_USER, kCleLocalesRegistre, programme);
+        });
+    EXPECT_EQ(UNatureExecutable, kNatureDeveloppementRedirigee);
+    EXPECT_TRUE(charge);
+    EXPECT_EQ(texte, c.texte);
+  }
 }
 
 TEST(ConsoleJonctions, UnFichierDOptionsLaisseParUnDeveloppeurEstLuSeulementSiOnLeVeut) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,20 +77,26 @@ void EnvironnementEnfant() {
 
 // A copy of the program file of its own (a link, with the files beside it):
 // other tests' consoles are not its siblings.
-// Without `ADistribution`, the copy has no distribution file: an incomplete
-// installation.
-std::string ProgrammeAPart(bool ADistribution = true) {
+// `ASans` names the files beside it that the copy lacks (an incomplete
+// installation): ".distrib", ".lng" (its language configuration), or the
+// language module that configuration names.
+std::string ProgrammeAPart(const std::vector<std::string>& ASans = {}) {
   const fs::path dossier = nvtest::FreshFolder("programme");
   const fs::path source(NV_NORVANE_CONSOLE);
-  for (const char* extension : {"", ".distrib", ".nvres"}) {
-    if (!ADistribution && std::string(extension) == ".distrib") continue;
-    const fs::path de = source.string() + extension;
-    const fs::path vers = dossier / (source.filename().string() + extension);
+  const std::string nom = source.filename().string();
+  for (const std::string& fichier : {nom, nom + ".distrib", nom + ".nvres", nom + ".lng",
+                                     std::string("console_langues.nvres")}) {
+    if (std::find_if(ASans.begin(), ASans.end(), [&](const std::string& s) {
+          return fichier == s || fichier == nom + s;
+        }) != ASans.end())
+      continue;
+    const fs::path de = source.parent_path() / fichier;
+    const fs::path vers = dossier / fichier;
     std::error_code erreur;
     fs::create_hard_link(de, vers, erreur);
     if (erreur) fs::copy_file(de, vers);
   }
-  return (dossier / source.filename()).string();
+  return (dossier / nom).string();
 }
 
 // Runs the program file with these parameters, offscreen, in the test's
@@ -327,13 +334,25 @@ TEST(PointEntree, LaRechercheDesProgrammesSoeursTrouveUneConsoleEnCours) {
 }
 
 TEST(PointEntree, UnDemarrageEchoueLeDitSurLaSortieDErreur) {
-  // No distribution file beside the program: the start-up check fails, said
-  // on the standard error before the message box shows (the box waits for
-  // a person: the program is stopped here).
-  const Execution execution =
-      Executer({}, std::chrono::seconds(60), "Installation incorrecte.", ProgrammeAPart(false));
-  EXPECT_NE(execution.erreurs.find("norvane-console: Installation incorrecte."), std::string::npos)
-      << execution.erreurs;
+  // A file missing beside the program: a start-up check fails, said on the
+  // standard error before the message box shows (the box waits for a
+  // person: the program is stopped here).
+  struct Cas {
+    const char* sans;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {".distrib", "norvane-console: Installation incorrecte.\n"},
+      // The language configuration, or the module it names: the translation's check.
+      {".lng", "norvane-console: Installation incorrecte : impossible de charger le module de ressources.\n"},
+      {"console_langues.nvres",
+       "norvane-console: Installation incorrecte : impossible de charger le module de ressources.\n"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.sans);
+    const Execution execution = Executer({}, std::chrono::seconds(60), c.message, ProgrammeAPart({c.sans}));
+    EXPECT_NE(execution.erreurs.find(c.message), std::string::npos) << execution.erreurs;
+  }
 }
 
 namespace {

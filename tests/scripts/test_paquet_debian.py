@@ -96,7 +96,8 @@ class PaquetDebian(unittest.TestCase):
     def test_les_programmes_dans_bin_leurs_donnees_dans_share(self):
         self.assertEqual(sorted(os.listdir(installe("bin"))), ["norvane-console", "norvane-demo"])
         donnees = installe("share", "norvane-console")
-        self.assertEqual(sorted(os.listdir(donnees)), ["norvane-console.distrib", "norvane-console.nvres"])
+        self.assertEqual(sorted(os.listdir(donnees)), ["console_langues.nvres", "norvane-console.distrib",
+                                                    "norvane-console.lng", "norvane-console.nvres"])
         self.assertGreater(os.path.getsize(os.path.join(donnees, "norvane-console.nvres")), 0)
         for icone in (("32x32", "norvane-console.png"), ("scalable", "norvane-console.svg")):
             self.assertTrue(os.path.isfile(installe("share", "icons", "hicolor", icone[0], "apps", icone[1])),

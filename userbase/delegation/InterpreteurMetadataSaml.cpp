@@ -20,9 +20,9 @@ String DeclarationsEspacesSelection(std::initializer_list<std::pair<const char16
 
 std::vector<uint8_t> LireOctetsFichierMetadata(StringView ANomFichier) {
   std::ifstream fichier(std::filesystem::path(ToUtf8(ANomFichier)), std::ios::binary);
-  if (!fichier) throw Exception(SErreurLectureFichierXml);
+  if (!fichier) throw Exception(SErreurLectureMetadonneesDelegation);
   std::vector<uint8_t> octets((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
-  if (fichier.bad()) throw Exception(SErreurLectureFichierXml);
+  if (fichier.bad()) throw Exception(SErreurLectureMetadonneesDelegation);
   return octets;
 }
 
@@ -39,7 +39,7 @@ void LireMetadata(const void* AOctets, size_t ANombre, TInterpreteurMetadataSaml
       document, DeclarationsEspacesSelection({{kPrefixeMetadata, kEspaceMetadataSaml},
                                               {kPrefixeSignature, kEspaceSignatureXml},
                                               {kPrefixeAssertion, kEspaceAssertionSaml}}));
-  if (!document.ChargerOctets(AOctets, ANombre)) throw Exception(SErreurLectureFichierXml);
+  if (!document.ChargerOctets(AOctets, ANombre)) throw Exception(SErreurLectureMetadonneesDelegation);
 
   const TypeVerificationSignatureXml signature = VerifierSignatureRacineXml(AOctets, ANombre);
   AResultat.EtatSignature = signature.Etat;

@@ -38,7 +38,7 @@ inline constexpr const char16_t* kProtocoleSaml2 = u"urn:oasis:names:tc:SAML:2.0
 inline constexpr const char16_t* kLiaisonHttpRedirect = u"urn:oasis:names:tc:SAML:2.0:bindings:HTTP-Redirect";
 inline constexpr const char16_t* kLiaisonHttpPost = u"urn:oasis:names:tc:SAML:2.0:bindings:HTTP-POST";
 
-NV_RESOURCESTRING(SErreurLectureFichierXml, u"Erreur Lecture Fichier XML");
+NV_RESOURCESTRING(SErreurLectureMetadonneesDelegation, u"Erreur Lecture Fichier XML");
 
 // "xmlns:p=\"uri\"" declarations joined by blanks.
 String DeclarationsEspacesSelection(std::initializer_list<std::pair<const char16_t*, const char16_t*>> AEspaces);

@@ -36,7 +36,7 @@ void LireMetadataWsFed(const void* AOctets, size_t ANombre,
       DeclarationsEspacesSelection({{kPrefixeMetadata, kEspaceMetadataSaml}, {kPrefixeXsi, kEspaceXsi},
                                     {kPrefixeFederation, kEspaceFederation}, {kPrefixeSignature, kEspaceSignatureXml},
                                     {kPrefixeAdressage, kEspaceAdressage}, {kPrefixeAutorisation, kEspaceAutorisation}}));
-  if (!document.ChargerOctets(AOctets, ANombre)) throw Exception(SErreurLectureFichierXml);
+  if (!document.ChargerOctets(AOctets, ANombre)) throw Exception(SErreurLectureMetadonneesDelegation);
 
   const TypeVerificationSignatureXml signature = VerifierSignatureRacineXml(AOctets, ANombre);
   AResultat.EtatSignature = signature.Etat;

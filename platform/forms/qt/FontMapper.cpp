@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QString>
 #include <filesystem>
@@ -294,7 +295,8 @@ QFont MapFont(const TFont& font) { return RealiseFont(font).Font(); }
 }  // namespace qt
 
 String AddFontMemResource(const void* data, size_t size) {
-  if (!data || size == 0) return {};
+  // The font database lives in the application: before it there is none to add to.
+  if (!data || size == 0 || !QGuiApplication::instance()) return {};
   const int id = QFontDatabase::addApplicationFontFromData(
       QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (id < 0) return {};
