@@ -1006,9 +1006,12 @@ void TInterlocuteur::PreparerProxies(TGestionnaireInvocateursMultiplesCS* gestio
     if (!fabrique) throw Exception(SCanalCommunicationFerme);
     RefPtr<IInvocateurService> invocateur = fabrique->CreerInvocateur(this, FIdCible, 0, 0);
     FGestionDonneesAnnexes = nullptr;
-    RefPtr<IGestionDonneesAnnexes> gestion;
-    RecupererProxiesDistants(FListeProxies.get(), invocateur.get(), FGestionnaireCS.get(), FClasseFiltre, gestion);
-    FGestionDonneesAnnexes = gestion;
+    // The manager becomes the image's as the peer's answer is read, before the
+    // check of application constraints that follows it within the same step:
+    // that call carries the annex data the peer reads (without them, a peer
+    // that hands a manager refused every connection).
+    RecupererProxiesDistants(FListeProxies.get(), invocateur.get(), FGestionnaireCS.get(), FClasseFiltre,
+                             FGestionDonneesAnnexes);
     if (FEtatProxies != 0) {
       FEtatProxies = 2;
       if (gestionnaire) gestionnaire->AbonnerProxies(*FGestionnaireCS, apiProxyDelencheInvocateur);

@@ -43,9 +43,11 @@
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/remote/DeclProxyNotification.h"
+#include "communication/remote/GestionDonneesAnnexes.h"
 #include "database/journalling/I_NotifieurCSCommandesModifications.h"
 #include "communication/remote/InvocateurMultipleCS.h"
 #include "communication/remote/ProxyServiceInvocable.h"
+#include "foundation/translation/IdentifiantsLangues.h"
 #include "communication/security/Chiffreur.h"
 #include "communication/security/ClesParDefaut.h"
 #include "serialisation/Serialisation.h"
@@ -735,8 +737,24 @@ void TEtatServeurDemonstration::VerifierLogin() {
 
 void TEtatServeurDemonstration::ConsignerRefus(const String& AMotif) { Consigner(u"Refusé : " + AMotif); }
 
+namespace {
+
+// The languages the console's call in progress carried (its annex data set
+// them as the serving thread's own), by their locale names.
+String LanguesDeLAppel() {
+  String noms;
+  for (uint16_t langue : LanguesUI()->GetLanguesUIThread()) {
+    String nom;
+    if (!NomLocaleDeLangue(langue, nom)) nom = IntToStr(langue);
+    noms += (noms.empty() ? u"" : u", ") + nom;
+  }
+  return noms;
+}
+
+}  // namespace
+
 void TEtatServeurDemonstration::Consigner(const String& AOperation) {
-  Journal.push_back({DateJournalDemonstration(), AOperation});
+  Journal.push_back({DateJournalDemonstration(), AOperation, LanguesDeLAppel()});
   if (Journal.size() > kMaxEntreesJournalDemonstration) Journal.erase(Journal.begin());
   if (!Stockage) return;
   if (JournalServi) JournalServi->Ecrire({u"HIST"}, 0, AOperation);
@@ -875,6 +893,11 @@ TServeurDemonstration::TServeurDemonstration(TypeOptionsServeurDemonstration AOp
   FInterlocuteur = New<TInterlocuteurServiceCommunication>(
       0x100 | AFonctionsSupplementaires, RefPtr<IConnecteurServiceCommunication>(FConnecteur.get()), nullptr, false);
   FEtat.Interlocuteur = FInterlocuteur.get();
+  // What the consoles write beside each call, as the product's servers hand
+  // it: their interface languages, which each served call runs in.
+  RefPtr<TGestionDonneesAnnexesComposee> annexes = New<TGestionDonneesAnnexesComposee>();
+  annexes->Ajouter(RefPtr<IGestionDonneesAnnexes>(New<TGestionDonneesAnnexesPreferencesLinguistiques>().get()));
+  FInterlocuteur->SetGestionDonneesAnnexes(annexes.get());
   RefPtr<TAbonneServeurDemo> abonne = New<TAbonneServeurDemo>(FEtat);
   FAbonne = RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(abonne.get()));
   FInterlocuteur->GetAbonnes()->Abonner(FAbonne, false);

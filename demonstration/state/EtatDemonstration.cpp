@@ -154,6 +154,7 @@ String EcrireEtatDemonstration(const TypeEtatPersistantDemonstration& AEtat) {
   for (const TypeEntreeJournalDemonstration& e : AEtat.Journal) {
     TDomNoeud noeud = Ajouter(journal, u"OPERATION", e.Texte);
     noeud.SetAttribut(u"date", e.Date);
+    if (!e.Langues.empty()) noeud.SetAttribut(u"langues", e.Langues);
   }
   String texte = document.Xml();
   DeclarationXmlUtf8(texte);
@@ -237,7 +238,7 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
   if (TDomNoeud journal = racine.SelectionnerNoeud(u"JOURNAL")) {
     etat.Journal.clear();
     for (TDomNoeud noeud : SelectionnerNoeuds(journal, u"OPERATION"))
-      etat.Journal.push_back({noeud.Attribut(u"date"), noeud.Texte()});
+      etat.Journal.push_back({noeud.Attribut(u"date"), noeud.Texte(), noeud.Attribut(u"langues")});
     if (etat.Journal.size() > kMaxEntreesJournalDemonstration)
       etat.Journal.erase(etat.Journal.begin(),
                          etat.Journal.end() - static_cast<std::ptrdiff_t>(kMaxEntreesJournalDemonstration));

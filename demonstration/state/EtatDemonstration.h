@@ -51,10 +51,13 @@ TypeUtilisateurDemonstration UtilisateurDemonstration(StringView ALogin, StringV
 // Whether that password is the user's.
 bool MotDePasseDe(const TypeUtilisateurDemonstration& AUtilisateur, const TypeMotDePasseChiffre& AMotDePasse);
 
-// One operation of the journal: when (UTC, "AAAA-MM-JJTHH:MM:SSZ") and what.
+// One operation of the journal: when (UTC, "AAAA-MM-JJTHH:MM:SSZ"), what,
+// and the interface languages the console's call carried ("fr-FR", several
+// joined by ", "; empty when the operation was no console's call).
 struct TypeEntreeJournalDemonstration {
   String Date;
   String Texte;
+  String Langues;
 };
 
 struct TypeEtatPersistantDemonstration {

@@ -42,7 +42,8 @@ TypeEtatPersistantDemonstration EtatComplet() {
   v6.Fin[15] = 9;
   etat.PlagesIp.PlagesIpv6.push_back(v6);
   etat.EnvoiRapportsErreurs = false;
-  etat.Journal = {{u"2026-12-15T10:00:00Z", u"Serveur démarré"}, {u"2026-12-15T10:01:00Z", u"Base publiée"}};
+  etat.Journal = {{u"2026-12-15T10:00:00Z", u"Serveur démarré", u""},
+                  {u"2026-12-15T10:01:00Z", u"Base publiée", u"fr-FR, en-US"}};
   etat.ParamMaj = {{osmMajAutomatique, osmDerniereVersion}, 1439, true};
   etat.MeilleureVersionMaj = TypeVersion::Create({2026, 0, 3, 12});
   etat.VersionTelechargeeMaj = TypeVersion::Create({2026, 0, 3, 12});
@@ -91,6 +92,8 @@ TEST(EtatDemonstration, LeTexteRelitChaqueValeurEtLesMotsDePasseRestentVerifiabl
   ASSERT_EQ(relu.Journal.size(), 2u);
   EXPECT_EQ(relu.Journal[1].Date, u"2026-12-15T10:01:00Z");
   EXPECT_EQ(relu.Journal[1].Texte, u"Base publiée");
+  EXPECT_EQ(relu.Journal[0].Langues, u"");
+  EXPECT_EQ(relu.Journal[1].Langues, u"fr-FR, en-US");
   EXPECT_EQ(relu.ParamMaj, etat.ParamMaj);
   EXPECT_EQ(relu.MeilleureVersionMaj, etat.MeilleureVersionMaj);
   EXPECT_EQ(relu.VersionTelechargeeMaj, etat.VersionTelechargeeMaj);

@@ -13,6 +13,7 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 import os
 import signal
 import subprocess
+import xml.etree.ElementTree as ET
 import sys
 import time
 import unittest
@@ -65,6 +66,10 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         attendre(lambda: os.path.exists(etat) and "Connexion : demo" in open(etat, encoding="utf-8").read(), 10,
                  lambda: "le serveur n'a pas consigné le login du compte de démonstration (capture : "
                          f"{self.capture('1-echec-consignation')[1]})")
+        # The login call carried the console's interface languages (French,
+        # its language module's own), which the server ran it in.
+        connexions = [o for o in ET.parse(etat).getroot().iterfind("JOURNAL/OPERATION") if o.text == "Connexion : demo"]
+        self.assertEqual([o.get("langues") for o in connexions], ["fr-FR"])
 
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
         # What of the window is on the screen.
