@@ -205,14 +205,16 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
                 "6-serveur-administre", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
                 "« Administrer » n'a pas rendu active la tuile du serveur")
 
-        def connexions_consignees():
-            """How many logins of the demonstration account the server's state journals."""
+        def connexions_consignees(langues=False):
+            """How many logins of the demonstration account the server's state
+            journals; with `langues`, the interface languages each carried."""
             try:
                 with open(etat_serveur, encoding="utf-8") as f:
                     racine = ET.fromstring(f.read())
             except (OSError, ET.ParseError):
-                return 0
-            return sum(1 for o in racine.iterfind("JOURNAL/OPERATION") if o.text == f"Connexion : {LOGIN}")
+                return [] if langues else 0
+            connexions = [o for o in racine.iterfind("JOURNAL/OPERATION") if o.text == f"Connexion : {LOGIN}"]
+            return [o.get("langues") for o in connexions] if langues else len(connexions)
 
         def login_au_clavier(nom_capture):
             """The login ("Identification") once it shows and has the keyboard
@@ -248,6 +250,8 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             self.sans_fenetre(LOGIN_SERVEUR, 15, "10-echec-login-reste")
             attendre(lambda: connexions_consignees() == 1, 20,
                      lambda: f"le serveur n'a pas consigné le login (capture : {self.capture('10-echec-pas-consigne')[1]})")
+            # Over TCP too, the call carried the console's interface languages.
+            self.assertEqual(connexions_consignees(langues=True), ["fr-FR"])
             self.capture_stable("10-apres-le-login", lambda i: True, 10, "l'écran ne se stabilise pas")
 
         # The login comes at once when the tile connected while it was the
