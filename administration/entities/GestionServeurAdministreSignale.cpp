@@ -168,6 +168,7 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
 }
 
 TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
+  SuivreReponsesApresInterruption(FInterlocuteurServeur, false);
   FServiceReconnexion->Detacher();
   TServicesApplication::Enlever(FServiceReconnexion.get());
   // The companions unsubscribe from the notifications while they exist.
@@ -415,6 +416,22 @@ bool TGestionServeurAdministreSignale::VerifierCompatibiliteVersions(IInformatio
   return compatible;
 }
 
+void TGestionServeurAdministreSignale::SuivreReponsesApresInterruption(const RefPtr<IInterlocuteur>& APair, bool ASuivre) {
+  // A call the user interrupted that the server answers after all: it works
+  // again and may have done what it was asked, so its state is read again at
+  // once rather than at the next periodic refresh.
+  if (auto* pair = dynamic_cast<TInterlocuteur*>(APair.get()))
+    pair->DefinirSurReponseApresInterruption(
+        ASuivre ? std::function<void(const GUID&)>([this](const GUID&) {
+          // The periodic pass runs in a message box's loop too (the
+          // interruption's own box is open then); the re-reads that follow
+          // an order, once it is closed.
+          if (ServiceActualisation()) ServiceActualisation()->AvancerPassePeriodique();
+          ForcerActualisationPendant(4000, 400);
+        })
+                : nullptr);
+}
+
 void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>& APair) {
   const int32_t fonctions = APair->GetFonctions();
   try {
@@ -424,6 +441,7 @@ void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>
     return;
   }
   if (fonctions & kFonctionAdministration) {
+    SuivreReponsesApresInterruption(APair, true);
     APair->SetContexteSerialisation(New<TContexteSerialisationMemorisationJeton>(MemorisationJeton()).get());
     try {
       APair->PreparerProxies(FNotifications.get());
@@ -483,6 +501,7 @@ void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>
 void TGestionServeurAdministreSignale::SurDeconnexion(const RefPtr<IInterlocuteur>& APair) {
   const int32_t fonctions = APair->GetFonctions();
   if (fonctions & kFonctionAdministration) {
+    SuivreReponsesApresInterruption(APair, false);
     try {
       APair->LibererProxies(FNotifications.get());
     } catch (const Exception&) {

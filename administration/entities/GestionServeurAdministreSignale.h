@@ -181,6 +181,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
 
   // Events of the interlocutor (from its subscriber).
   void SurConnexion(const RefPtr<IInterlocuteur>& APair);
+  void SuivreReponsesApresInterruption(const RefPtr<IInterlocuteur>& APair, bool ASuivre);
   void SurDeconnexion(const RefPtr<IInterlocuteur>& APair);
   // An incompatibility stays the last error: the channel's own error that
   // follows the refusal does not replace it.

@@ -48,6 +48,9 @@ class TServiceNorvaneActualisation : public TAvecInterfaces<TObjetInterfacable, 
   bool GetActif() override { return FActif; }
   // A change makes the next pass due at once.
   void SetActif(bool AActif) override;
+  // The next complete pass due at once (at the next idle pass, modal loops
+  // included), the period counted again from it.
+  void AvancerPassePeriodique() { FProchaineEcheance = 0; }
   bool Executer() override;
   bool Entrer() override;
   void Sortir() override { --FCompteurReentrance; }

@@ -715,13 +715,25 @@ void TInterlocuteur::LivrerReponseLocale(const GUID& idSource, const GUID& idCib
     return;
   }
   auto envoye = FEchangesEnvoyes.find(idEchange);
-  if (envoye == FEchangesEnvoyes.end() || envoye->second != idSource) return;  // not an exchange sent to that peer
+  if (envoye == FEchangesEnvoyes.end() || envoye->second != idSource) {
+    // Not an exchange waited for: the late answer of an interrupted one tells
+    // that its peer works again; anything else is dropped.
+    auto interrompu = FEchangesInterrompus.find(idEchange);
+    if (interrompu != FEchangesInterrompus.end() && interrompu->second == idSource) {
+      FEchangesInterrompus.erase(interrompu);
+      if (FSurReponseApresInterruption) FSurReponseApresInterruption(idSource);
+    }
+    return;
+  }
   if (estException) {
     std::unique_ptr<Exception> exception = DeserialiserException(donnees);
     FEchangesEnvoyes.erase(envoye);
+    // The peer's own answer came before the interruption turned back: nothing late is left.
+    if (!dynamic_cast<const EInterruptionAttenteReponse*>(exception.get())) FEchangesInterrompus.erase(idEchange);
     FGestionnaireReponses->TransmettreException(idEchange, std::move(exception));
   } else {
     FEchangesEnvoyes.erase(envoye);
+    FEchangesInterrompus.erase(idEchange);
     FGestionnaireReponses->TransmettreReponse(idEchange, -1, GetContexteSerialisationInterlocuteur().get(), donnees,
                                               autorisations);
   }
@@ -806,9 +818,19 @@ std::unique_ptr<Exception> TInterlocuteur::DeserialiserException(const TBytes& d
   }
 }
 
+void TInterlocuteur::DefinirSurReponseApresInterruption(std::function<void(const GUID&)> surReponse) {
+  FSurReponseApresInterruption = std::move(surReponse);
+}
+
 void TInterlocuteur::InterrompreAttente(const GUID& idSource, const GUID& idCible, int32_t idEchange,
                                         int32_t autorisations, const String& message) {
   const TBytes octets = SerialiserException(EInterruptionAttenteReponse(message));
+  if (idSource == FIdentifiant) {
+    // Its peer's answer may still come: it is then told (the last few kept).
+    constexpr size_t kInterrompusGardes = 32;
+    FEchangesInterrompus[idEchange] = idCible;
+    while (FEchangesInterrompus.size() > kInterrompusGardes) FEchangesInterrompus.erase(FEchangesInterrompus.begin());
+  }
   if (idSource == FIdentifiant && !FRoutes.empty() && !Route(idCible)) {
     // The target's routes are gone (its channel closed): nothing can turn the
     // message back, so the wait of this interlocutor's own exchange ends here.

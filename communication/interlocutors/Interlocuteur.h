@@ -140,6 +140,11 @@ class TInterlocuteur
   std::unique_ptr<Exception> DeserialiserException(const TBytes& ADonnees) override;
   void InterrompreAttente(const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
                           const String& AMessage) override;
+  // Called (in the thread that delivers responses) when a peer answers an
+  // exchange of this interlocutor whose wait was interrupted: the peer works
+  // again, and what the call asked of it may have been done after all. The
+  // peer's identifier is given; nothing else is told of the answer.
+  void DefinirSurReponseApresInterruption(std::function<void(const GUID& AIdPair)> ASurReponse);
   void Bloquer(const GUID& AIdSource, int32_t ADureeMinutes, const String& ARaison) override;
   void PreparerProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaire) override;
   void LibererProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaire) override;
@@ -258,6 +263,9 @@ class TInterlocuteur
   TypeBlocagesInterlocuteur FBlocages;
   // Exchanges this interlocutor sent and still waits for: exchange → target.
   std::map<int32_t, GUID> FEchangesEnvoyes;
+  // Its exchanges whose wait was interrupted (the last few): exchange → target.
+  std::map<int32_t, GUID> FEchangesInterrompus;
+  std::function<void(const GUID&)> FSurReponseApresInterruption;
 };
 
 // A hop's way to declare the routes of the interlocutor it belongs to.
