@@ -542,6 +542,8 @@ TEST_F(InterlocuteurTest, DesactivationTermineLesEchangesEnAttente) {
 TEST_F(InterlocuteurTest, InterrompreAttenteParLeCanalFinitEnLocal) {
   Joindre();
   RefPtr<TAttenteEssai> attente;
+  std::vector<GUID> reponsesTardives;
+  a->DefinirSurReponseApresInterruption([&](const GUID& pair) { reponsesTardives.push_back(pair); });
   const int32_t id = Appeler(attente, kNoter, Entier(1));
   a->InterrompreAttente(a->GetIdentifiant(), b->GetIdentifiant(), id, 0, u"Délai dépassé.");
   ASSERT_EQ(versB->Transmis.size() >= 2, true);
@@ -550,9 +552,17 @@ TEST_F(InterlocuteurTest, InterrompreAttenteParLeCanalFinitEnLocal) {
   ASSERT_EQ(attente->Exceptions.size(), 1u);
   EXPECT_NE(dynamic_cast<EInterruptionAttenteReponse*>(attente->Exceptions[0].get()), nullptr);
   EXPECT_EQ(attente->Exceptions[0]->Message(), u"Délai dépassé.");
-  // B ran the request once and got nothing else; its late answer was dropped.
+  // B ran the request once and got nothing else; its late answer reached
+  // nobody's wait, and told A's owner once that B answers again.
   EXPECT_EQ(service->Notes.size(), 1u);
   EXPECT_TRUE(attente->Reponses.empty());
+  EXPECT_EQ(reponsesTardives, std::vector<GUID>{b->GetIdentifiant()});
+  // An answer of a call not interrupted tells nothing.
+  RefPtr<TAttenteEssai> suivante;
+  Appeler(suivante, kNoter, Entier(2));
+  versB->PomperTout();
+  EXPECT_EQ(suivante->Reponses.size(), 1u);
+  EXPECT_EQ(reponsesTardives.size(), 1u);
 }
 
 TEST_F(InterlocuteurTest, InterrompreAttenteApresFermetureDuCanal) {
