@@ -8,7 +8,9 @@ logged in to through its "Connexion" dialog, as a person types it.
 The server is killed (SIGKILL) and started again: the console finds it by
 itself and asks the login again, its "Connexion" dialog drawn with
 "Annuler" and "Valider" enabled, as they are (they came greyed, as they
-were drawn while the first login ran). Any box "Information" that says
+were drawn while the first login ran), its area free of the red squares
+of the connection page's gauge that may still move just under it for a
+moment after it came. Any box "Information" that says
 the network error of the lost controller meanwhile is closed with one
 Return, which closes that box only.
 
