@@ -8,7 +8,9 @@ logged in to through its "Connexion" dialog, as a person types it.
 The server is killed (SIGKILL) and started again: the console finds it by
 itself and asks the login again, its "Connexion" dialog drawn with
 "Annuler" and "Valider" enabled, as they are (they came greyed, as they
-were drawn while the first login ran). Any box "Information" that says
+were drawn while the first login ran), its area free of the red squares
+of the connection page's gauge that may still move just under it for a
+moment after it came. Any box "Information" that says
 the network error of the lost controller meanwhile is closed with one
 Return, which closes that box only.
 
@@ -36,8 +38,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, noir,  # noqa: E402
-                     pixel, port_libre, titre_de_boite)
+from ecran_x import (TUILE_DEMONSTRATION, TUILE_PLANNINGS, ScenarioPasAPas, attendre, clair, ecrire_png,  # noqa: E402
+                     noir, pixel, port_libre, titre_de_boite)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_connexion_perdue.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -53,6 +55,11 @@ INFORMATION = "^Information - "
 # the explanation a tile out of reach shows in its page.
 TITRE_DE_PAGE = (range(365, 505), range(114, 129))
 EXPLICATION = range(380, 480)
+
+
+def carre_de_jauge(c):
+    """A pixel of the endless gauge's squares: red."""
+    return c[0] > 200 and c[1] < 60 and c[2] < 60
 
 
 class ConnexionPerdue(ScenarioPasAPas):
@@ -110,6 +117,24 @@ class ConnexionPerdue(ScenarioPasAPas):
             self.fail(f"{texte} : une fenêtre s'est ouverte avec le Retour qui fermait le message : "
                       f"{self.noms_des_fenetres()} ({self.echec(texte + '-retour-de-trop')()})")
 
+    def sans_carres_de_jauge(self, texte, rectangle):
+        """The second after the dialog came, picture after picture: its area
+        never shows the red squares of the connection page's gauge, which
+        may still move for a moment just under it (the page follows the
+        connection a little later); without a window manager the dialog has
+        no frame, and its background is the page's."""
+        x, y, largeur, hauteur = rectangle
+        fin = time.monotonic() + 1
+        while time.monotonic() < fin:
+            image = self.x.capture()
+            rouges = [(xx, yy) for yy in range(y, min(y + hauteur, image[1]))
+                      for xx in range(x, min(x + largeur, image[0])) if carre_de_jauge(pixel(image, xx, yy))]
+            if rouges:
+                chemin = os.path.join(self.SORTIES, self.nom(texte + "-jauge-sur-connexion") + ".png")
+                ecrire_png(chemin, image)
+                self.fail(f"{texte} : la jauge est dessinée sur le dialogue « Connexion » ({len(rouges)} points, "
+                          f"dont {rouges[0]} ; capture : {chemin})")
+
     def connexion_redemandee(self, texte):
         """The console asks the login again by itself: its "Connexion"
         dialog, painted, both buttons enabled; the network errors said
@@ -122,7 +147,8 @@ class ConnexionPerdue(ScenarioPasAPas):
 
         fenetre = attendre(dialogue, 40, lambda: f"{texte} : la connexion n'est pas redemandée "
                                                  f"({self.noms_des_fenetres()}, {self.echec(texte + '-pas-redemandee')()})")
-        x, y, _, _ = self.x.geometrie(fenetre)
+        x, y, largeur, hauteur = self.x.geometrie(fenetre)
+        self.sans_carres_de_jauge(texte, (x, y, largeur, hauteur))
         image, chemin = self.capture_stable(self.nom(texte + "-connexion"), lambda i: clair(pixel(i, x + 250, y + 20)),
                                             20, f"{texte} : le dialogue « Connexion » ne s'est pas peint")
         for nom, point in (("Annuler", ANNULER), ("Valider", VALIDER)):
