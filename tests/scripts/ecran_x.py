@@ -45,6 +45,12 @@ os.environ.update(dossiers_de_la_racine(_RACINE_DU_SCRIPT.name))
 FACTEUR_DELAIS = max(1, int(os.environ.get("NV_FACTEUR_DELAIS", "1") or "1"))
 
 
+# On a wait form, from its top left corner: its button "Interrompre", and
+# the left end of its endless gauge.
+INTERROMPRE_ATTENTE = (271, 82)
+JAUGE_ATTENTE = (120, 43)
+
+
 def attendre(condition, delai, message):
     """Polls `condition` until it answers something true; that answer, or Echec(message).
     `delai` is what an idle machine needs; a loaded one (the suite runs four
@@ -1124,6 +1130,17 @@ class ScenarioPasAPas(ScenarioSurEcranX):
     def formes_d_attente(self):
         """The console's windows without title: the wait forms."""
         return {f for f in self.fenetres() if self.x.xdotool("getwindowname", f) == "norvane"}
+
+    def cliquer_interrompre(self, delai=40):
+        """The wait form once it shows and is painted (its endless gauge's
+        white ground), then one click on its "Interrompre", as a person does."""
+        formes = attendre(lambda: sorted(self.formes_d_attente()) or None, delai,
+                          lambda: f"la fiche d'attente ne s'est pas affichée ({self.echec('attente')()})")
+        x, y, _, _ = self.x.geometrie(formes[-1])
+        self.capture_stable(self.nom("attente"),
+                            lambda i: clair(pixel(i, x + JAUGE_ATTENTE[0], y + JAUGE_ATTENTE[1])), 10,
+                            "la fiche d'attente ne s'est pas peinte", identiques=None)
+        self.cliquer(x + INTERROMPRE_ATTENTE[0], y + INTERROMPRE_ATTENTE[1])
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"

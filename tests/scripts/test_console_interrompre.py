@@ -20,18 +20,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import (ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas,  # noqa: E402
-                     attendre, clair, pixel)
+from ecran_x import ONGLETS_X, PAS_ONGLETS, PREMIER_ONGLET_Y, ScenarioPasAPas, attendre  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_interrompre.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 ONGLET_ADMINISTRATION_A_DISTANCE = 4
-# The button "Interrompre", from the wait form's top left corner.
-INTERROMPRE = (271, 82)
-# The endless gauge's left end, from the same corner.
-GAUGE = (120, 43)
 # The form's next showing, after the click, comes from the next periodic
 # refresh (ten seconds apart) only: not within this delay.
 SANS_FORME = 6
@@ -47,13 +42,7 @@ class InterrompreUnServeurQuiNeRepondPas(ScenarioPasAPas):
 
         serveur.send_signal(signal.SIGSTOP)
         self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + ONGLET_ADMINISTRATION_A_DISTANCE * PAS_ONGLETS)
-        formes = attendre(lambda: sorted(self.formes_d_attente()) or None, 40,
-                          lambda: f"la fiche d'attente ne s'est pas affichée ({self.echec('attente')()})")
-        x, y, _, _ = self.x.geometrie(formes[-1])
-        # Painted: the endless gauge's white ground (its red blocks move across it).
-        self.capture_stable(self.nom("attente"), lambda i: clair(pixel(i, x + GAUGE[0], y + GAUGE[1])), 10,
-                            "la fiche d'attente ne s'est pas peinte", identiques=None)
-        self.cliquer(x + INTERROMPRE[0], y + INTERROMPRE[1])
+        self.cliquer_interrompre()
         clic = time.monotonic()
         attendre(lambda: not self.formes_d_attente(), 10,
                  lambda: f"« Interrompre » n'a pas fermé la fiche d'attente ({self.echec('apres-clic')()})")

@@ -28,7 +28,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import EtatDeLaDemonstration, ScenarioPasAPas, attendre, clair, pixel  # noqa: E402
+from ecran_x import EtatDeLaDemonstration, ScenarioPasAPas, attendre, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tuile_apres_interruption.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -36,10 +36,6 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 # The banner's button ("Se connecter"), from the main window's top right corner.
 BOUTON_BANNIERE = (-67, 71)
-# On the wait form, from its top left corner: "Interrompre" and the left
-# end of its endless gauge.
-INTERROMPRE = (271, 82)
-GAUGE = (120, 43)
 # The state line of the tile "Serveur de démonstration", from the main
 # window's top left corner: its diode lies in it.
 LIGNE_ETAT = (range(10, 140), range(200, 214))
@@ -74,12 +70,7 @@ class TuileApresUnAppelInterrompu(EtatDeLaDemonstration, ScenarioPasAPas):
         serveur.send_signal(signal.SIGSTOP)
         self.x.xdotool("key", "Return")
 
-        formes = attendre(lambda: sorted(self.formes_d_attente()) or None, 40,
-                          lambda: f"la fiche d'attente ne s'est pas affichée ({self.echec('attente')()})")
-        x, y, _, _ = self.x.geometrie(formes[-1])
-        self.capture_stable(self.nom("attente"), lambda i: clair(pixel(i, x + GAUGE[0], y + GAUGE[1])), 10,
-                            "la fiche d'attente ne s'est pas peinte", identiques=None)
-        self.cliquer(x + INTERROMPRE[0], y + INTERROMPRE[1])
+        self.cliquer_interrompre()
         attendre(lambda: not self.formes_d_attente(), 10,
                  lambda: f"« Interrompre » n'a pas fermé la fiche d'attente ({self.echec('apres-clic')()})")
         self.capture(self.nom("interrompu"))

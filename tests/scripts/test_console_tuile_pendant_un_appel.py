@@ -49,10 +49,6 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 PAGE_PROFILS = (525, 119)
 PROFIL_ENSEIGNANTS = (402, 269)
 DROIT_PLANNINGS = (805, 200)
-# On the wait form, from its top left corner: the button "Interrompre" and
-# the left end of its endless gauge.
-INTERROMPRE = (271, 82)
-GAUGE = (120, 43)
 # On the page "Paramètres de connexion" of "Serveur de démonstration": the
 # start of its caption "Connexion directe au serveur".
 CONNEXION_DIRECTE = (374, 150)
@@ -110,12 +106,7 @@ class TuileChoisiePendantUnAppel(ScenarioPasAPas):
         # The other tile, during the call.
         self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
         self.capture(self.nom("tuile-cliquee"))
-        formes = attendre(lambda: sorted(self.formes_d_attente()) or None, 20,
-                          lambda: f"la fiche d'attente ne s'est pas affichée ({self.echec('sans-attente')()})")
-        fx, fy, _, _ = self.x.geometrie(formes[-1])
-        self.capture_stable(self.nom("attente"), lambda i: clair(pixel(i, fx + GAUGE[0], fy + GAUGE[1])), 10,
-                            "la fiche d'attente ne s'est pas peinte", identiques=None)
-        self.cliquer(fx + INTERROMPRE[0], fy + INTERROMPRE[1])
+        self.cliquer_interrompre(20)
         self.capture(self.nom("interrompu"))
         self.console_vivante("après « Interrompre »")
 
