@@ -316,7 +316,14 @@ TEST(Certificat, EncryptAndDecrypt) {
   EXPECT_EQ(clair, secret);
 
   TypeInfoRemplissageOaep oaep{u"SHA256", {'e', 't'}};
-  chiffre = publicSeul->ChiffrerCleePublique(secret.data(), 9, &oaep, BCRYPT_PAD_OAEP, 0);
+  // A random OAEP block reads as a PKCS #1 v1.5 one about once in 10^5
+  // (it starts 00 02 and holds a zero later): one that cannot is taken, so
+  // that the refusal below is certain.
+  for (TBytes brut; brut.size() < 2 || (brut[0] == 0 && brut[1] == 2);) {
+    chiffre = publicSeul->ChiffrerCleePublique(secret.data(), 9, &oaep, BCRYPT_PAD_OAEP, 0);
+    ASSERT_TRUE(prive->DechiffrerCleePrivee(chiffre.data(), 256, nullptr, BCRYPT_PAD_NONE, 0, brut));
+    ASSERT_EQ(brut.size(), 256u);
+  }
   EXPECT_TRUE(prive->DechiffrerCleePrivee(chiffre.data(), 256, &oaep, BCRYPT_PAD_OAEP, 0, clair));
   EXPECT_EQ(clair, secret);
   TypeInfoRemplissageOaep autreEtiquette{u"SHA256", {'x'}};
