@@ -181,8 +181,10 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
 
   // Events of the interlocutor (from its subscriber).
   void SurConnexion(const RefPtr<IInterlocuteur>& APair);
-  void SuivreReponsesApresInterruption(const RefPtr<IInterlocuteur>& APair, bool ASuivre);
   void SurDeconnexion(const RefPtr<IInterlocuteur>& APair);
+  // The server's image tells this entity (or no longer) of the late answers
+  // of the calls the user interrupted.
+  void SuivreReponsesApresInterruption(const RefPtr<IInterlocuteur>& APair, bool ASuivre);
   // An incompatibility stays the last error: the channel's own error that
   // follows the refusal does not replace it.
   void SurErreur(const String& AMessage) {
